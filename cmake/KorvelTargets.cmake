@@ -1,0 +1,65 @@
+include(GoogleTest)
+
+# korvel_library(NAME SOURCES ... [LIBS ...]): a static, position-independent part that is
+# compiled into the deliverables (shared libraries and plug-in modules) that link it.
+function(korvel_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_INCLUDE" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+endfunction()
+
+# korvel_shared(NAME SOURCES ... [LIBS ...]): a deliverable shared library.  Only symbols
+# marked KV_EXPORT (platform/export.h) leave it; static parts it links stay inside.
+function(korvel_shared name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  install(TARGETS ${name} LIBRARY DESTINATION lib)
+endfunction()
+
+# korvel_plugin(NAME SOURCES ... [LIBS ...]): an in-process component server loaded with dlopen.
+# It has no "lib" prefix, so the module file is NAME.so, and its settings file NAME.ini sits beside it.
+function(korvel_plugin name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  install(TARGETS ${name} LIBRARY DESTINATION lib)
+endfunction()
+
+# korvel_test(NAME SOURCES ... [LIBS ...]): a GoogleTest program, each test registered with CTest.
+function(korvel_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    KORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    KORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    KORVEL_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "TZ=UTC;LC_ALL=C;${A_ENV}")
+endfunction()
+
+# korvel_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program (not part of the test run).
+function(korvel_bench name)
+  if(NOT KORVEL_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE
+    KORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    KORVEL_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
+endfunction()
+
+# korvel_command_libs(LIB ...): libraries the korvel command links (its cmd_*.cpp files call them).
+function(korvel_command_libs)
+  set_property(GLOBAL APPEND PROPERTY KORVEL_COMMAND_LIBS ${ARGN})
+endfunction()

@@ -1,0 +1,51 @@
+#pragma once
+// Command-line words of one subcommand: options ("--name" or "--name VALUE") and positionals.
+// A usage fault throws UsageError, which main() turns into one line on standard error and exit 2.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace korvel::cli {
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct IsoDate {
+  int year = 0, month = 0, day = 0;
+};
+
+// "YYYY-MM-DD" with a real calendar date in years 1..9000; anything else throws UsageError.
+IsoDate ParseIsoDate(const std::string& text);
+std::string FormatIsoDate(int year, int month, int day);
+// A whole number within [lo, hi]; "what" names it in the error.
+long ParseInteger(const std::string& text, long lo, long hi, const std::string& what);
+double ParseNumber(const std::string& text, double lo, double hi, const std::string& what);
+
+class Args {
+ public:
+  Args(std::string command, std::vector<std::string> words);
+
+  const std::string& command() const { return command_; }
+
+  // Takes a flag "--name" wherever it stands.
+  bool Flag(const std::string& name);
+  // Takes "--name VALUE" (or "--name=VALUE") wherever it stands.
+  std::optional<std::string> Option(const std::string& name);
+  // Takes the next positional word, if any.
+  std::optional<std::string> Next();
+  // Takes the next positional word or throws UsageError naming it.
+  std::string Required(const std::string& what);
+  // All that is left is positional; throws UsageError for an unknown "--option" or extra words.
+  void Done();
+  bool Empty() const { return words_.empty(); }
+  // Peeks at the next positional without taking it.
+  std::optional<std::string> Peek() const;
+
+ private:
+  std::string command_;
+  std::vector<std::string> words_;
+};
+
+}  // namespace korvel::cli
