@@ -153,6 +153,15 @@ class c_Event {
   static uint32_t Now();
 
  private:
+  // The normalised anchor of an anchored interval, kept for the month, day and year it was
+  // built from.
+  struct Anchor {
+    bool valid = false;
+    int month = 0, day = 0, year = 0;
+    int dayNumber = 0, dateMonth = 0, dateDay = 0, dateYear = 0;
+  };
+  const Anchor& AnchorDate() const;
+
   char listLetter_;
   int application_;
   uint32_t timestamp_;
@@ -193,4 +202,5 @@ class c_Event {
   c_Event* next_ = nullptr;
   c_Event* previous_ = nullptr;
   c_EventTime time_;
+  mutable Anchor anchor_;
 };
