@@ -134,6 +134,7 @@ void HorizonCoordinates(double ra, double dec, double distanceAu) {
   s.azimuthRadians =
       std::atan2(std::sin(dec) * std::cos(lat) - std::cos(dec) * std::cos(hourAngle) * std::sin(lat),
                  -std::cos(dec) * std::sin(hourAngle));
+  s.trueAltitudeDegrees = altitude;
   s.altitudeDegrees = altitude + Refraction(altitude);
 }
 

@@ -40,6 +40,7 @@ struct PositionState {
   double rightAscensionRadians = 0.0, declinationRadians = 0.0, distanceAu = 0.0;
   double rightAscensionRateRadiansPerDay = 0.0, declinationRateRadiansPerDay = 0.0;
   double altitudeDegrees = 0.0;     // refracted topocentric altitude of the centre
+  double trueAltitudeDegrees = 0.0; // the same before refraction
   double azimuthRadians = 0.0;
   double sunDeclinationDegrees = 0.0;  // apparent geocentric
   double moonDistanceAu = 0.0;         // geometric geocentric

@@ -43,6 +43,9 @@ double RefineEvent(Body body, double transitJd, double angle, bool rise) {
     const double t0 = t1;
     EvaluateBody(body, t0);
     t1 = date + (rise ? g_estimate.rise : g_estimate.set) / kTwoPi;
+    // An evaluation that sees no crossing gives no instant; following its marker would
+    // "settle" on a time a day and a half off.
+    if (!g_estimate.hasEvents) return 0.0;
     if (rise && t1 > transitJd) {
       date -= 1.0;
       t1 = date + g_estimate.rise / kTwoPi;
@@ -92,15 +95,83 @@ DayStep SunStep(double t, double& hintRise, double& hintSet) {
   return step;
 }
 
-// The Moon pass step: when there is no transit the Moon may still be up all day.
+// How far the body's true topocentric centre is above the altitude at which its upper limb
+// touches the horizon (34′ of refraction and the semidiameter below it), degrees.
+double AboveLimbAltitude(Body body, double jdUt) {
+  EvaluateBody(body, jdUt);
+  const PositionState& s = Position();
+  double limb = -34.0 / 60.0 - 16.0 / 60.0;
+  if (body == Body::Moon) {
+    const double parallax = std::asin(1.0 / (kEarthRadiiPerAu * s.moonDistanceAu));
+    limb = -34.0 / 60.0 - 0.2725076 * parallax * kDegreesPerRadian;
+  }
+  return s.trueAltitudeDegrees - limb;
+}
+
+// The crossing between t0 and t1 (values f0 and f1 of opposite sign), by regula falsi with the
+// Illinois halving so that neither end sticks.
+double Crossing(Body body, double t0, double f0, double t1, double f1) {
+  for (int pass = 0; pass < 40 && std::fabs(t1 - t0) > kSettled / 10.0; ++pass) {
+    const double t = t1 - f1 * (t1 - t0) / (f1 - f0);
+    const double f = AboveLimbAltitude(body, t);
+    if ((f < 0.0) == (f1 < 0.0)) {
+      f0 *= 0.5;
+    } else {
+      t0 = t1;
+      f0 = f1;
+    }
+    t1 = t;
+    f1 = f;
+  }
+  return t1;
+}
+
+// The rise and set that belong to a transit: the last rise in the half day before it and the
+// first set in the half day after it, scanning hour by hour; −1.0 for one that does not happen.
+// Used when the estimate made at the transit sees no crossing: near the polar circles the
+// Moon's declination changes so fast that it may still rise or set a few hours away from it.
+bool ScanAroundTransit(Body body, double transit, double& rise, double& set) {
+  rise = set = -1.0;
+  double t0 = transit - 0.5, f0 = AboveLimbAltitude(body, t0);
+  for (int hour = 1; hour <= 24; ++hour) {
+    const double t1 = transit - 0.5 + hour / 24.0;
+    const double f1 = AboveLimbAltitude(body, t1);
+    if (f0 < 0.0 && f1 >= 0.0 && t0 < transit) {
+      rise = Crossing(body, t0, f0, t1, f1);
+      if (rise > transit) rise = -1.0;
+    } else if (f0 >= 0.0 && f1 < 0.0 && t1 > transit && set < 0.0) {
+      set = Crossing(body, t0, f0, t1, f1);
+      if (set < transit) set = -1.0;
+    }
+    t0 = t1;
+    f0 = f1;
+  }
+  return rise >= 0.0 || set >= 0.0;
+}
+
+// The Moon pass step: when there is no transit with a crossing, the Moon may still rise or set
+// within the day, or else be up all day.
 double MoonStep(double t, double& hintRise, double& hintSet) {
-  double r = RefineRiseSet(Body::Moon, t, hintRise, hintSet);
-  if (r < 0.0 && Altitude(Body::Moon, std::floor(t - 0.5) + 1.0) > kMoonUpAltitude) {
+  double transitWithoutCrossing = -1.0;
+  double r = RefineRiseSet(Body::Moon, t, hintRise, hintSet, &transitWithoutCrossing);
+  if (r >= 0.0) return r;
+  double rise = -1.0, set = -1.0;
+  const double centre = transitWithoutCrossing >= 0.0 ? transitWithoutCrossing : t;
+  if (ScanAroundTransit(Body::Moon, centre, rise, set)) {
+    hintRise = rise;
+    hintSet = set;
+    r = centre;
+  } else if (Altitude(Body::Moon, std::floor(t - 0.5) + 1.0) > kMoonUpAltitude) {
     hintRise = DayStart(t);
     hintSet = hintRise + 1.0;
     r = DayStart(t) + 0.5;
   }
   return r;
+}
+
+// A hint that stands for no event: none (negative) or the bounds of an up-all-day UT day.
+bool IsMarker(double hint, double t) {
+  return hint < 0.0 || hint == DayStart(t) || hint == DayStart(t) + 1.0;
 }
 
 void BoundHints(double t, double& hintRise, double& hintSet) {
@@ -112,13 +183,38 @@ void StoreInDay(double* out, double value, double jd) {
   if (out != nullptr && value >= jd && value <= jd + 1.0) *out = value;
 }
 
+// One output of the day table.  A later event of the day replaces an earlier one, but the
+// day-bound marker of an up-all-day UT day does not replace a real event found for the day.
+class DayOutput {
+ public:
+  DayOutput(double* out, double jd) : out_(out), jd_(jd) {}
+  void Store(double value, bool marker) {
+    if (marker && real_) return;
+    if (out_ == nullptr || value < jd_ || value > jd_ + 1.0) return;
+    *out_ = value;
+    real_ = real_ || !marker;
+  }
+
+ private:
+  double* out_;
+  double jd_;
+  bool real_ = false;
+};
+
 // A month list: consecutive events, at most `capacity`, with a 0.0 terminator after them.
 class EventList {
  public:
-  EventList(double* slots, int capacity) : slots_(slots), capacity_(capacity) {}
-  // An event that did not settle (0.0) would read as the end of the list; it is left out.
+  // Rise and set lists leave out an event already listed; twilight lists keep their pairs whole.
+  EventList(double* slots, int capacity, bool unique)
+      : slots_(slots), capacity_(capacity), unique_(unique) {}
+  // An event that did not settle (0.0) would read as the end of the list; it is left out, and
+  // so is an event already listed (found again from a neighbouring step).
   void Append(double value) {
-    if (value != 0.0 && count_ < capacity_) slots_[count_++] = value;
+    if (value == 0.0 || count_ >= capacity_) return;
+    if (unique_)
+      for (int i = 0; i < count_; ++i)
+        if (std::fabs(slots_[i] - value) < 0.001) return;
+    slots_[count_++] = value;
   }
   int count() const { return count_; }
   double at(int i) const { return slots_[i]; }
@@ -128,6 +224,7 @@ class EventList {
  private:
   double* slots_;
   int capacity_;
+  bool unique_;
   int count_ = 0;
 };
 
@@ -203,7 +300,8 @@ double EvaluateBody(Body body, double jdUt) {
   return Position().altitudeDegrees;
 }
 
-double RefineRiseSet(Body body, double t, double& riseHint, double& setHint) {
+double RefineRiseSet(Body body, double t, double& riseHint, double& setHint,
+                     double* transitWithoutCrossing) {
   const double start = (riseHint > 0.0 && setHint > 0.0) ? 0.5 * (riseHint + setHint) : t;
   riseHint = setHint = -1.0;
   double date = DayStart(t);
@@ -221,7 +319,10 @@ double RefineRiseSet(Body body, double t, double& riseHint, double& setHint) {
   }
   const double transitJd = t1;
   const HorizonEstimate last = g_estimate;
-  if (!last.hasEvents) return -1.0;
+  if (!last.hasEvents) {
+    if (transitWithoutCrossing != nullptr) *transitWithoutCrossing = transitJd;
+    return -1.0;
+  }
 
   riseHint = RefineEvent(body, transitJd, last.rise, true);
   setHint = RefineEvent(body, transitJd, last.set, false);
@@ -284,6 +385,8 @@ void CalcDay(double jd, double* sunRise, double* sunSet, double* moonRise, doubl
   for (double* out : {sunRise, sunSet, moonRise, moonSet, twilightBegin, twilightEnd})
     if (out != nullptr) *out = 0.0;
   double prev = 0.0;
+  DayOutput sunRiseOut(sunRise, jd), sunSetOut(sunSet, jd);
+  DayOutput moonRiseOut(moonRise, jd), moonSetOut(moonSet, jd);
 
   const double start = std::floor(jd - 1.5) + 1.0 - g_site.longitudeDegrees / 360.0;
   double hintRise = start, hintSet = start;
@@ -299,9 +402,10 @@ void CalcDay(double jd, double* sunRise, double* sunSet, double* moonRise, doubl
       continue;
     }
     if (std::fabs(step.transit - prev) < 0.01) continue;
+    const bool riseMarker = IsMarker(hintRise, t), setMarker = IsMarker(hintSet, t);
     BoundHints(t, hintRise, hintSet);
-    StoreInDay(sunRise, hintRise, jd);
-    StoreInDay(sunSet, hintSet, jd);
+    sunRiseOut.Store(hintRise, riseMarker);
+    sunSetOut.Store(hintSet, setMarker);
     if (step.twilightComputed) {
       StoreInDay(twilightBegin, step.begin, jd);
       StoreInDay(twilightEnd, step.end, jd);
@@ -310,14 +414,18 @@ void CalcDay(double jd, double* sunRise, double* sunSet, double* moonRise, doubl
     AdvanceHints(hintRise, hintSet);
   }
 
+  // The Moon's own transits are compared with each other only: at new moon the Moon transits
+  // within minutes of the Sun, and carrying the Sun's transit over would drop that day's Moon.
+  prev = 0.0;
   hintRise = hintSet = jd;
   for (int i = 0; i < 4; ++i) {
     const double t = jd + 0.5 * i;
     const double r = MoonStep(t, hintRise, hintSet);
     if (r < 0.0 || std::fabs(r - prev) < 0.01) continue;
+    const bool riseMarker = IsMarker(hintRise, t), setMarker = IsMarker(hintSet, t);
     BoundHints(t, hintRise, hintSet);
-    StoreInDay(moonRise, hintRise, jd);
-    StoreInDay(moonSet, hintSet, jd);
+    moonRiseOut.Store(hintRise, riseMarker);
+    moonSetOut.Store(hintSet, setMarker);
     prev = r;
     AdvanceHints(hintRise, hintSet);
   }
@@ -334,8 +442,8 @@ void CalcMonth(double jd, double* sunRise, double* sunSet, double* moonRise, dou
     if (++counter % 4 == 0) send(progress, wParam);
   };
 
-  EventList rises(sunRise, kDays), sets(sunSet, kDays);
-  EventList begins(twilightBegin, kDays), ends(twilightEnd, kDays);
+  EventList rises(sunRise, kDays, true), sets(sunSet, kDays, true);
+  EventList begins(twilightBegin, kDays, false), ends(twilightEnd, kDays, false);
   const double start = std::floor(base - 0.5) + 1.0 - g_site.longitudeDegrees / 360.0;
   double end = start + kDays;
   double hintRise = start, hintSet = start;
@@ -366,7 +474,7 @@ void CalcMonth(double jd, double* sunRise, double* sunSet, double* moonRise, dou
   ends.Terminate();
 
   prev = 0.0;
-  EventList moonRises(moonRise, 2 * kDays), moonSets(moonSet, 2 * kDays);
+  EventList moonRises(moonRise, 2 * kDays, true), moonSets(moonSet, 2 * kDays, true);
   end = base + kDays;
   hintRise = hintSet = base;
   for (int i = 0; i < 2 * kDays; ++i) {

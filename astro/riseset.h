@@ -41,8 +41,10 @@ double LocalMeanNoon(double jd);
 
 // Refines rise, transit and set around t.  riseHint and setHint hold the caller's previous
 // values on entry and the refined ones on return (0.0 for an event that did not settle, −1.0
-// when there is none).  Returns the transit (JD, UT) or −1.0.
-double RefineRiseSet(Body body, double t, double& riseHint, double& setHint);
+// when there is none).  Returns the transit (JD, UT) or −1.0.  A transit found without a
+// crossing is also returned through transitWithoutCrossing when that is given.
+double RefineRiseSet(Body body, double t, double& riseHint, double& setHint,
+                     double* transitWithoutCrossing = nullptr);
 
 // When the Sun's apparent altitude crosses the twilight altitude, by secants from t0 with a
 // first step dt; −1.0 when 15 steps do not reach it.
