@@ -41,7 +41,7 @@ std::string FormatUtcInstant(double jd) {
   int day = static_cast<int>(e - (153 * m + 2) / 5 + 1);
   int month = static_cast<int>(m + 3 - 12 * (m / 10));
   long long year = 100 * b + d - 4800 + m / 10;
-  char buf[40];
+  char buf[64];
   std::snprintf(buf, sizeof buf, "%04lld-%02d-%02dT%02lld:%02lld:%02lldZ", year, month, day,
                 rem / 3600, (rem / 60) % 60, rem % 60);
   return buf;

@@ -3,10 +3,35 @@
 // Windows-shaped functions, and they hand what needs a screen to the current backend.  Two
 // backends exist: headless (in memory, scripted by tests; the default) and real windows.
 #include <string>
+#include <vector>
 
 #include "platform/windows/types.h"
 
 namespace korvel::win {
+
+enum class Aspect;
+
+struct FileFilter {
+  std::string description;  // "Events archives (*.evt)"
+  std::string patterns;     // "*.evt" or "*.bmp;*.dib"
+};
+
+struct FileRequest {
+  bool save = false;
+  std::string title;
+  std::vector<FileFilter> filters;
+  std::string defaultExtension;  // without the dot
+  std::string initialFolder;
+  std::string initialFile;
+  bool confirmOverwrite = false;  // save: ask before replacing a file
+  bool mustExist = false;         // open: only an existing file
+};
+
+struct PrintSetup {
+  std::string printer;
+  bool landscape = false;
+  int copies = 1;
+};
 
 class c_UiBackend {
  public:
@@ -16,6 +41,33 @@ class c_UiBackend {
   virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption,
                          UINT type) = 0;
   virtual void Beep(UINT type) = 0;
+
+  // Window life: created (children of a shown dialog appear at once), a top-level window
+  // finished its set-up and is to be shown, changed, destroyed.
+  virtual void WindowCreated(HWND) {}
+  virtual void Realize(HWND) {}
+  virtual void WindowChanged(HWND, Aspect) {}
+  virtual void WindowDestroyed(HWND) {}
+  // Runs a modal dialog until EndDialog marks it ended.
+  virtual void RunModal(HWND dialog) = 0;
+  // EndDialog was called on a modal dialog.
+  virtual void EndModal(HWND) {}
+  // A message was posted: deliver it soon (PumpMessages) from the loop.
+  virtual void Wake() {}
+  virtual void TimerSet(HWND window, UINT_PTR id, UINT elapse) = 0;
+  virtual void TimerKilled(HWND window, UINT_PTR id) = 0;
+
+  // Common dialogs: false when the user cancels.
+  virtual bool ChooseFile(HWND owner, const FileRequest& request, std::string& path) = 0;
+  virtual bool ChooseFolder(HWND owner, const std::string& title, std::string& path) = 0;
+  virtual bool ChooseColor(HWND owner, COLORREF& colour, COLORREF custom[16]) = 0;
+  virtual bool ChoosePrintSetup(HWND owner, PrintSetup& setup) = 0;
+
+  virtual bool SetClipboardText(const std::string& text) = 0;
+  virtual bool GetClipboardText(std::string& text) = 0;
+
+  // Shows a help page (a file: URL); false when there is nothing to show it with.
+  virtual bool ShowHelp(HWND owner, const std::string& url) = 0;
 };
 
 // The backend in use; the process starts with a headless one.

@@ -1,12 +1,15 @@
 #include "platform/windows/headless.h"
 
 #include "platform/windows/message_box.h"
+#include "platform/windows/window_internal.h"
 
 namespace korvel::win {
 
+using Lock = std::lock_guard<std::recursive_mutex>;
+
 int c_HeadlessBackend::MessageBox(HWND owner, const std::string& text, const std::string& caption,
                                   UINT type) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Lock lock(mutex_);
   int answer = DefaultMessageBoxAnswer(type);
   if (!answers_.empty()) {
     int scripted = answers_.front();
@@ -21,34 +24,328 @@ int c_HeadlessBackend::MessageBox(HWND owner, const std::string& text, const std
 }
 
 void c_HeadlessBackend::Beep(UINT type) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Lock lock(mutex_);
   beeps_.push_back(type);
 }
 
 void c_HeadlessBackend::AnswerMessageBoxes(std::initializer_list<int> answers) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Lock lock(mutex_);
   answers_.insert(answers_.end(), answers.begin(), answers.end());
 }
 
 std::vector<MessageBoxRecord> c_HeadlessBackend::MessageBoxes() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Lock lock(mutex_);
   return boxes_;
 }
 
 std::vector<UINT> c_HeadlessBackend::Beeps() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Lock lock(mutex_);
   return beeps_;
 }
 
+void c_HeadlessBackend::ScriptDialog(const std::string& name, DialogScript script) {
+  Lock lock(mutex_);
+  scripts_.emplace_back(name, std::move(script));
+}
+
+std::vector<std::string> c_HeadlessBackend::ModalDialogs() const {
+  Lock lock(mutex_);
+  return modal_;
+}
+
+void c_HeadlessBackend::RunModal(HWND dialog) {
+  std::string name = TemplateName(dialog);
+  DialogScript script;
+  {
+    Lock lock(mutex_);
+    modal_.push_back(name);
+    for (auto it = scripts_.begin(); it != scripts_.end(); ++it) {
+      if (it->first.empty() || it->first == name) {
+        script = std::move(it->second);
+        scripts_.erase(it);
+        break;
+      }
+    }
+  }
+  auto ended = [&] {
+    c_Window* w = WindowState(dialog);
+    return !w || w->ended;
+  };
+  PumpMessages();
+  if (script && !ended()) {
+    c_DialogDriver driver(dialog);
+    script(driver);
+  }
+  PumpMessages();
+  // A user who walks away closes the box; a dialog that ignores even that is ended here,
+  // so that a test never hangs.
+  if (!ended()) {
+    user::Close(dialog);
+    PumpMessages();
+  }
+  if (!ended()) EndDialog(dialog, IDCANCEL);
+}
+
+void c_HeadlessBackend::TimerSet(HWND window, UINT_PTR id, UINT elapse) {
+  Lock lock(mutex_);
+  timers_[{window, id}] = Timer{elapse, now_ + elapse};
+}
+
+void c_HeadlessBackend::TimerKilled(HWND window, UINT_PTR id) {
+  Lock lock(mutex_);
+  timers_.erase({window, id});
+}
+
+void c_HeadlessBackend::AdvanceClock(UINT milliseconds) {
+  unsigned long long target;
+  {
+    Lock lock(mutex_);
+    target = now_ + milliseconds;
+  }
+  for (;;) {
+    std::pair<HWND, UINT_PTR> key{};
+    bool found = false;
+    {
+      Lock lock(mutex_);
+      unsigned long long best = target + 1;
+      for (auto& [k, t] : timers_)
+        if (t.due <= target && t.due < best) {
+          best = t.due;
+          key = k;
+          found = true;
+        }
+      if (!found) break;
+      now_ = best;
+      timers_[key].due += timers_[key].interval;
+    }
+    DispatchTimer(key.first, key.second);
+    PumpMessages();
+  }
+  Lock lock(mutex_);
+  now_ = target;
+}
+
+namespace {
+template <typename T>
+std::optional<T> PopAnswer(std::deque<std::optional<T>>& queue) {
+  if (queue.empty()) return std::nullopt;
+  auto answer = queue.front();
+  queue.pop_front();
+  return answer;
+}
+}  // namespace
+
+bool c_HeadlessBackend::ChooseFile(HWND, const FileRequest& request, std::string& path) {
+  Lock lock(mutex_);
+  fileRequests_.push_back(request);
+  auto answer = PopAnswer(files_);
+  if (!answer) return false;
+  path = *answer;
+  return true;
+}
+
+bool c_HeadlessBackend::ChooseFolder(HWND, const std::string& title, std::string& path) {
+  Lock lock(mutex_);
+  folderTitles_.push_back(title);
+  auto answer = PopAnswer(folders_);
+  if (!answer) return false;
+  path = *answer;
+  return true;
+}
+
+bool c_HeadlessBackend::ChooseColor(HWND, COLORREF& colour, COLORREF*) {
+  Lock lock(mutex_);
+  auto answer = PopAnswer(colours_);
+  if (!answer) return false;
+  colour = *answer;
+  return true;
+}
+
+bool c_HeadlessBackend::ChoosePrintSetup(HWND, PrintSetup&) { return false; }
+
+void c_HeadlessBackend::AnswerFileDialogs(std::initializer_list<std::optional<std::string>> paths) {
+  Lock lock(mutex_);
+  files_.insert(files_.end(), paths.begin(), paths.end());
+}
+
+void c_HeadlessBackend::AnswerFolderDialogs(std::initializer_list<std::optional<std::string>> paths) {
+  Lock lock(mutex_);
+  folders_.insert(folders_.end(), paths.begin(), paths.end());
+}
+
+void c_HeadlessBackend::AnswerColorDialogs(std::initializer_list<std::optional<COLORREF>> colours) {
+  Lock lock(mutex_);
+  colours_.insert(colours_.end(), colours.begin(), colours.end());
+}
+
+std::vector<FileRequest> c_HeadlessBackend::FileRequests() const {
+  Lock lock(mutex_);
+  return fileRequests_;
+}
+
+std::vector<std::string> c_HeadlessBackend::FolderTitles() const {
+  Lock lock(mutex_);
+  return folderTitles_;
+}
+
+bool c_HeadlessBackend::SetClipboardText(const std::string& text) {
+  Lock lock(mutex_);
+  clipboard_ = text;
+  return true;
+}
+
+bool c_HeadlessBackend::GetClipboardText(std::string& text) {
+  Lock lock(mutex_);
+  if (!clipboard_) return false;
+  text = *clipboard_;
+  return true;
+}
+
+std::optional<std::string> c_HeadlessBackend::Clipboard() const {
+  Lock lock(mutex_);
+  return clipboard_;
+}
+
+void c_HeadlessBackend::SetClipboard(std::optional<std::string> text) {
+  Lock lock(mutex_);
+  clipboard_ = std::move(text);
+}
+
+bool c_HeadlessBackend::ShowHelp(HWND, const std::string& url) {
+  Lock lock(mutex_);
+  if (!helpAvailable_) return false;
+  help_.push_back(url);
+  return true;
+}
+
+std::vector<std::string> c_HeadlessBackend::HelpRequests() const {
+  Lock lock(mutex_);
+  return help_;
+}
+
+void c_HeadlessBackend::SetHelpAvailable(bool available) {
+  Lock lock(mutex_);
+  helpAvailable_ = available;
+}
+
 void c_HeadlessBackend::Clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Lock lock(mutex_);
   answers_.clear();
   boxes_.clear();
   beeps_.clear();
+  scripts_.clear();
+  modal_.clear();
+  files_.clear();
+  folders_.clear();
+  colours_.clear();
+  fileRequests_.clear();
+  folderTitles_.clear();
+  help_.clear();
 }
 
 c_HeadlessUi::c_HeadlessUi() : previous_(SetBackend(this)) {}
 
 c_HeadlessUi::~c_HeadlessUi() { SetBackend(previous_); }
+
+// The driver.
+
+HWND c_DialogDriver::Item(int id) const { return GetDlgItem(dialog_, id); }
+
+bool c_DialogDriver::Done(bool acted) {
+  PumpMessages();
+  return acted;
+}
+
+bool c_DialogDriver::Click(int id) { return Done(user::Click(Item(id))); }
+
+bool c_DialogDriver::Type(int id, const std::string& text) {
+  HWND h = Item(id);
+  if (!h || !IsWindowEnabled(h) || !IsWindowVisible(h)) return false;
+  SendMessageA(h, EM_SETSEL, 0, -1);
+  return Keys(id, text);
+}
+
+bool c_DialogDriver::Keys(int id, const std::string& text) {
+  HWND h = Item(id);
+  bool acted = h != nullptr;
+  for (char c : text) {
+    acted = user::Char(h, c) && acted;
+    PumpMessages();
+  }
+  return Done(acted);
+}
+
+bool c_DialogDriver::Key(int id, int virtualKey) { return Done(user::Key(Item(id), virtualKey)); }
+
+bool c_DialogDriver::Paste(int id, const std::string& text) {
+  return Done(user::ReplaceText(Item(id), text));
+}
+
+bool c_DialogDriver::Select(int id, int index) { return Done(user::Select(Item(id), index)); }
+
+bool c_DialogDriver::SelectText(int id, const std::string& item) {
+  auto items = Items(id);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i] == item) return Select(id, static_cast<int>(i));
+  return false;
+}
+
+bool c_DialogDriver::ToggleSelect(int id, int index) {
+  return Done(user::ToggleSelect(Item(id), index));
+}
+
+bool c_DialogDriver::DoubleClick(int id, int index) {
+  return Done(user::DoubleClick(Item(id), index));
+}
+
+bool c_DialogDriver::Spin(int id, int delta) { return Done(user::Spin(Item(id), delta)); }
+
+bool c_DialogDriver::CheckTreeItem(int id, const std::string& item, bool checked) {
+  c_Window* w = WindowState(Item(id));
+  if (!w) return false;
+  for (const auto& t : w->tree)
+    if (t.text == item) return Done(user::CheckTreeItem(w->handle, t.handle, checked));
+  return false;
+}
+
+bool c_DialogDriver::Close() { return Done(user::Close(dialog_)); }
+
+std::string c_DialogDriver::Caption() const { return GetWindowString(dialog_); }
+
+std::string c_DialogDriver::Text(int id) const { return GetWindowString(Item(id)); }
+
+bool c_DialogDriver::Checked(int id) const {
+  c_Window* w = WindowState(Item(id));
+  return w && w->check == BST_CHECKED;
+}
+
+bool c_DialogDriver::Enabled(int id) const { return IsWindowEnabled(Item(id)) != FALSE; }
+
+bool c_DialogDriver::Visible(int id) const { return IsWindowVisible(Item(id)) != FALSE; }
+
+std::vector<std::string> c_DialogDriver::Items(int id) const {
+  std::vector<std::string> out;
+  if (c_Window* w = WindowState(Item(id))) {
+    for (const auto& i : w->items) out.push_back(i.text);
+    for (const auto& t : w->tree) out.push_back(t.text);
+  }
+  return out;
+}
+
+int c_DialogDriver::Selection(int id) const {
+  c_Window* w = WindowState(Item(id));
+  return w ? w->current : -1;
+}
+
+std::vector<int> c_DialogDriver::Selections(int id) const {
+  std::vector<int> out;
+  if (c_Window* w = WindowState(Item(id))) {
+    bool multi = w->style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL);
+    for (std::size_t i = 0; i < w->items.size(); ++i)
+      if (multi ? w->items[i].selected : static_cast<int>(i) == w->current)
+        out.push_back(static_cast<int>(i));
+  }
+  return out;
+}
 
 }  // namespace korvel::win

@@ -1,19 +1,24 @@
 #pragma once
 // The headless backend and its test driver.  Everything a user would see is kept in memory;
-// message boxes are recorded and answered from a script (unscripted: OK or Yes).
+// message boxes and common dialogs are recorded and answered from scripts, modal dialogs run
+// a script that acts as the user, and timers run on a virtual clock.
 //
 //   korvel::win::c_HeadlessUi ui;           // this test's own backend, removed at scope end
 //   ui.AnswerMessageBoxes({IDNO});
+//   ui.ScriptDialog("DLG_FIND", [](c_DialogDriver& d) { d.Type(101, "Easter"); d.Ok(); });
 //   RunTheCodeUnderTest();
-//   ASSERT_EQ(ui.MessageBoxes().size(), 1u);
 //   EXPECT_EQ(ui.MessageBoxes()[0].text, "ERROR: could not store event.");
 #include <deque>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/windows/backend.h"
+#include "platform/windows/messages.h"
 
 namespace korvel::win {
 
@@ -25,27 +30,125 @@ struct MessageBoxRecord {
   int answer = 0;       // what the box returned
 };
 
+// Acts on one dialog as its user would, then lets posted messages arrive (as the message loop
+// would between two inputs).  Actions on a disabled or hidden control do nothing and return false.
+class c_DialogDriver {
+ public:
+  explicit c_DialogDriver(HWND dialog) : dialog_(dialog) {}
+
+  HWND Dialog() const { return dialog_; }
+  HWND Item(int id) const;
+  // The driver of a child dialog (a custom control) by its id.
+  c_DialogDriver Child(int id) const { return c_DialogDriver(Item(id)); }
+
+  bool Click(int id);
+  // Selects the whole field and types text key by key (the field's typing rules apply).
+  bool Type(int id, const std::string& text);
+  // Types at the caret without selecting first.
+  bool Keys(int id, const std::string& text);
+  bool Key(int id, int virtualKey);
+  // Selects the whole field and pastes text in one change.
+  bool Paste(int id, const std::string& text);
+  bool Select(int id, int index);
+  bool SelectText(int id, const std::string& item);
+  bool ToggleSelect(int id, int index);
+  bool DoubleClick(int id, int index);
+  bool Spin(int id, int delta);
+  bool CheckTreeItem(int id, const std::string& item, bool checked);
+  bool Ok() { return Click(IDOK_); }
+  bool Cancel() { return Click(IDCANCEL_); }
+  bool Close();
+
+  bool Exists(int id) const { return Item(id) != nullptr; }
+  std::string Caption() const;
+  std::string Text(int id) const;
+  bool Checked(int id) const;
+  bool Enabled(int id) const;
+  bool Visible(int id) const;
+  std::vector<std::string> Items(int id) const;
+  int Selection(int id) const;
+  std::vector<int> Selections(int id) const;
+
+ private:
+  static constexpr int IDOK_ = 1, IDCANCEL_ = 2;
+  bool Done(bool acted);
+  HWND dialog_;
+};
+
+using DialogScript = std::function<void(c_DialogDriver&)>;
+
 class c_HeadlessBackend : public c_UiBackend {
  public:
   int MessageBox(HWND owner, const std::string& text, const std::string& caption,
                  UINT type) override;
   void Beep(UINT type) override;
+  void RunModal(HWND dialog) override;
+  void TimerSet(HWND window, UINT_PTR id, UINT elapse) override;
+  void TimerKilled(HWND window, UINT_PTR id) override;
+  bool ChooseFile(HWND owner, const FileRequest& request, std::string& path) override;
+  bool ChooseFolder(HWND owner, const std::string& title, std::string& path) override;
+  bool ChooseColor(HWND owner, COLORREF& colour, COLORREF custom[16]) override;
+  bool ChoosePrintSetup(HWND owner, PrintSetup& setup) override;
+  bool SetClipboardText(const std::string& text) override;
+  bool GetClipboardText(std::string& text) override;
+  bool ShowHelp(HWND owner, const std::string& url) override;
 
   // Queues answers for the next message boxes, in order.  An answer the box does not offer
   // (IDNO to an OK box) is not given: the box then answers as if unscripted.
   void AnswerMessageBoxes(std::initializer_list<int> answers);
   void AnswerMessageBox(int answer) { AnswerMessageBoxes({answer}); }
-
   std::vector<MessageBoxRecord> MessageBoxes() const;
   std::vector<UINT> Beeps() const;
-  // Forgets the records and the script.
+
+  // The next modal dialog made from the template named name ("" matches any) runs script;
+  // when the script leaves it open it is closed (IDCANCEL).  Unscripted dialogs are cancelled.
+  void ScriptDialog(const std::string& name, DialogScript script);
+  // Template names of the modal dialogs run so far.
+  std::vector<std::string> ModalDialogs() const;
+
+  // Answers for the next file, folder and colour choosers (nullopt: the user cancels; an
+  // unscripted chooser is cancelled).
+  void AnswerFileDialogs(std::initializer_list<std::optional<std::string>> paths);
+  void AnswerFolderDialogs(std::initializer_list<std::optional<std::string>> paths);
+  void AnswerColorDialogs(std::initializer_list<std::optional<COLORREF>> colours);
+  std::vector<FileRequest> FileRequests() const;
+  std::vector<std::string> FolderTitles() const;
+
+  // The clipboard's plain text; nullopt when it holds none.
+  std::optional<std::string> Clipboard() const;
+  void SetClipboard(std::optional<std::string> text);
+  std::vector<std::string> HelpRequests() const;
+  // Whether help can be shown (true by default; false stands for a machine without a browser).
+  void SetHelpAvailable(bool available);
+
+  // Moves the virtual clock on, firing every timer that falls due, in time order, and
+  // delivering what they post.
+  void AdvanceClock(UINT milliseconds);
+  UINT ClockMilliseconds() const { return now_; }
+
+  // Forgets the records and the scripts.
   void Clear();
 
  private:
-  mutable std::mutex mutex_;
+  struct Timer {
+    UINT interval = 1;
+    unsigned long long due = 0;
+  };
+  mutable std::recursive_mutex mutex_;
   std::deque<int> answers_;
   std::vector<MessageBoxRecord> boxes_;
   std::vector<UINT> beeps_;
+  std::deque<std::pair<std::string, DialogScript>> scripts_;
+  std::vector<std::string> modal_;
+  std::deque<std::optional<std::string>> files_, folders_;
+  std::deque<std::optional<COLORREF>> colours_;
+  std::vector<FileRequest> fileRequests_;
+  std::vector<std::string> folderTitles_;
+  std::optional<std::string> clipboard_;
+  std::vector<std::string> help_;
+  bool helpAvailable_ = true;
+  std::map<std::pair<HWND, UINT_PTR>, Timer> timers_;
+  unsigned long long now_ = 0;
 };
 
 // A fresh headless backend made current for its lifetime (a test, a command run without a

@@ -1,0 +1,26 @@
+#pragma once
+// The common dialogs: open and save file, the folder browser, the colour chooser with its 16
+// custom colours, and print set-up.  Each returns false when the user cancels.
+#include <string>
+
+#include "platform/windows/backend.h"
+
+namespace korvel::win {
+
+// Fills in the initial folder and file from path (an existing file: that file; an existing
+// folder: that folder; otherwise the current directory), then asks.  On OK path is the choice,
+// with the default extension added when the name has none.
+bool ChooseFileName(HWND owner, FileRequest request, std::string& path);
+bool BrowseForFolder(HWND owner, const std::string& title, std::string& path);
+// custom holds the chooser's 16 custom colours, kept by the caller between calls.
+bool ChooseColour(HWND owner, COLORREF& colour, COLORREF custom[16]);
+bool ChoosePrinter(HWND owner, PrintSetup& setup);
+
+// Shows the help page of topic ("Jmp_Calculator") from our help folder; nothing happens when
+// the page or any way to show it is missing.  Returns whether it was shown.
+bool ShowHelpTopic(HWND owner, const std::string& topic);
+// Where the help pages are: $KORVEL_HELP_DIR, else data/help beside the installed program,
+// else the source tree's.
+std::string HelpFolder();
+
+}  // namespace korvel::win

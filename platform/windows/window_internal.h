@@ -1,0 +1,20 @@
+#pragma once
+// Shared between the layer's own files: window creation and the pieces of the message loop.
+#include "platform/windows/window_state.h"
+
+namespace korvel::win {
+
+c_Window* NewWindow(WindowClass cls, HWND parent);
+void DestroyChildren(c_Window* window);
+// A due timer of window (null: a thread timer) posts its WM_TIMER; false when it is gone.
+bool DispatchTimer(HWND window, UINT_PTR id);
+bool PostToThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void SetForegroundHandle(HWND window);
+// The window procedure of controls of every kind.
+LRESULT ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The window procedure of dialogs: the dialog procedure first, then DefDlgProcA.
+LRESULT DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Records that the dialog procedure set DWLP_MSGRESULT for the message being handled.
+void MarkMessageResult(c_Window* window);
+
+}  // namespace korvel::win

@@ -1,0 +1,118 @@
+#pragma once
+// The in-memory state of every window: what a user would see.  Dialog code does not include
+// this; the backends and the test driver do.  The state is the truth; a real-window backend
+// mirrors it and turns user input into the same messages the driver sends.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/windows/dialog_template.h"
+#include "platform/windows/window.h"
+
+namespace korvel::win {
+
+enum class WindowClass { TopLevel, Dialog, Control };
+
+struct ListItem {
+  std::string text;
+  LPARAM data = 0;
+  bool selected = false;
+};
+
+struct TreeItem {
+  HTREEITEM handle = nullptr;
+  HTREEITEM parent = nullptr;
+  std::string text;
+  LPARAM data = 0;
+  bool checked = false;
+};
+
+// What changed, for the backend to mirror.
+enum class Aspect { Text, Enabled, Visible, Check, Items, Selection, Value, Rect, Redraw, Focus };
+
+struct c_Window {
+  HWND handle = nullptr;
+  HWND parent = nullptr;  // a control's dialog, a child dialog's parent
+  HWND owner = nullptr;   // a top-level dialog's owner
+  WindowClass cls = WindowClass::Control;
+  ControlKind kind = ControlKind::Static;  // for controls
+  int id = 0;
+  std::string text;
+  DWORD style = 0;
+  RECT rect;  // pixels: in the parent's client area, or on the screen for top-level windows
+  bool enabled = true;
+  bool visible = true;
+  bool minimized = false;
+  UINT check = BST_UNCHECKED;
+
+  // Edit fields (and the field of a combo box): limit 0 means the default of 30000.
+  std::size_t limit = 0;
+  std::size_t selStart = 0, selEnd = 0;
+  bool readOnly = false;
+
+  // List box, combo box, drop-down list, tab control.
+  std::vector<ListItem> items;
+  int current = -1;
+  int top = 0;
+
+  // Spin arrows and progress bar.
+  int low = 0, high = 100, pos = 0;
+  HWND buddy = nullptr;
+
+  // Tree.
+  std::vector<TreeItem> tree;
+  HTREEITEM treeSelected = nullptr;
+  std::uintptr_t nextTreeItem = 1;
+
+  WNDPROC wndproc = nullptr;
+  DLGPROC dlgproc = nullptr;
+  LONG_PTR userData = 0;
+  LONG_PTR msgResult = 0;
+  bool msgResultSet = false;  // DWLP_MSGRESULT was set for the message in hand
+
+  // Dialogs.
+  std::string templateName;
+  bool modal = false;
+  bool ended = false;
+  INT_PTR result = 0;
+  std::string icons[2];  // resource names of the small and big icons
+  HWND focus = nullptr;
+
+  std::vector<HWND> children;  // in tab order
+  std::thread::id thread;
+  bool destroyed = false;
+  void* backendData = nullptr;  // owned by the backend that mirrors the window
+};
+
+// The state of a live window, or null.
+c_Window* WindowState(HWND window);
+// The top-level windows in creation order.
+std::vector<HWND> TopLevelWindows();
+// The top-level window that contains window.
+HWND TopLevelOf(HWND window);
+// Tells the current backend that an aspect of window changed.
+void NotifyChanged(HWND window, Aspect aspect);
+// Sends WM_COMMAND (code, control) to the control's parent.
+void NotifyParent(HWND control, UINT code);
+// Sends WM_NOTIFY with a bare header to the control's parent.
+LRESULT NotifyParentHeader(HWND control, int code);
+
+// What a user does, as the real backend reports it and the driver performs it.  Each acts like
+// the person at the keyboard: nothing happens on a disabled or hidden control, and the dialog
+// procedure sees the notifications it would see.  Each returns false when it had no effect.
+namespace user {
+bool Click(HWND control);
+bool Key(HWND control, int virtualKey);        // WM_KEYDOWN
+bool Char(HWND control, char character);       // WM_CHAR
+bool ReplaceText(HWND control, const std::string& text);  // select all, then paste
+bool Select(HWND control, int index);          // list, combo, tab: pick one item
+bool ToggleSelect(HWND control, int index);    // multiple-selection list: ctrl+click
+bool DoubleClick(HWND control, int index);
+bool Spin(HWND control, int delta);            // +1 up, -1 down
+bool CheckTreeItem(HWND control, HTREEITEM item, bool checked);
+bool Close(HWND dialog);                       // the window's close box
+}  // namespace user
+
+}  // namespace korvel::win
