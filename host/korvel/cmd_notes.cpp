@@ -1,0 +1,209 @@
+// korvel notes: the notes of a notes file (".ndb"), listed, shown by day, or exported.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "common/date.h"
+#include "host/korvel/args.h"
+#include "host/korvel/command.h"
+#include "host/korvel/output.h"
+#include "library/notes/note_text.h"
+#include "library/notes/notes_export.h"
+#include "library/notes/notes_store.h"
+
+namespace korvel::cli {
+namespace {
+
+const char kUsage[] =
+    "usage: korvel notes list [--file PATH | --user NAME] [--json]\n"
+    "       korvel notes show DATE [--file PATH | --user NAME] [--rtf] [--json]\n"
+    "       korvel notes export FILE [--from DATE] [--to DATE] [--file PATH | --user NAME] [--json]\n"
+    "\n"
+    "  list    every note, by date: the day and its plain text (RTF control words removed)\n"
+    "  show    the note of one day (YYYY-MM-DD); --rtf prints its stored RTF instead\n"
+    "  export  copies the notes file to FILE; with --from/--to, writes a new notes archive\n"
+    "          holding the notes of those days only, in date order\n"
+    "\n"
+    "  --file PATH  the notes file to read (default: the default user's notes file,\n"
+    "               $XDG_DATA_HOME/korvel/Korv001.ndb, or ~/.local/share/korvel/Korv001.ndb)\n"
+    "  --user NAME  a user's notes file, from the user list\n";
+
+// The default user's notes file.  Other users are found through the user list, which this
+// command does not read yet.
+std::string DefaultNotesFile() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::string folder;
+  if (data && *data) {
+    folder = data;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::string(home && *home ? home : ".") + "/.local/share";
+  }
+  return folder + "/korvel/Korv001.ndb";
+}
+
+std::string NotesFileOf(Args& args) {
+  auto file = args.Option("--file");
+  auto user = args.Option("--user");
+  if (file && user) throw UsageError("give --file or --user, not both");
+  if (user)
+    throw UsageError("--user needs the user list, which this build does not have; use --file PATH");
+  return file ? *file : DefaultNotesFile();
+}
+
+int DayNumberOf(const IsoDate& d) { return c_Date(d.month, d.day, d.year).GetDayNumber(); }
+
+// "YYYY-MM-DD", or empty for a day number outside the calendar's years 1 to 9000.
+std::string IsoOfDay(int dayNumber) {
+  static const int first = c_Date(1, 1, 1).GetDayNumber();
+  static const int last = c_Date(12, 31, 9000).GetDayNumber();
+  if (dayNumber < first || dayNumber > last) return "";
+  c_Date d(dayNumber);
+  return FormatIsoDate(d.GetYear(), d.GetMonth(), d.GetDay());
+}
+
+Json DateJson(int dayNumber) {
+  std::string iso = IsoOfDay(dayNumber);
+  return iso.empty() ? Json(nullptr) : Json(iso);
+}
+
+std::string DateText(int dayNumber) {
+  std::string iso = IsoOfDay(dayNumber);
+  return iso.empty() ? "day " + std::to_string(dayNumber) : iso;
+}
+
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (char c : text) {
+    bool space = c == '\n' || c == '\t' || c == ' ';
+    if (space && (line.empty() || line.back() == ' ')) continue;
+    line.push_back(space ? ' ' : c);
+  }
+  if (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+// Opens a notes file for reading; prints why and returns false when it cannot be read.
+bool OpenNotes(const std::string& path, c4_Storage& storage) {
+  storage = c4_Storage(path, 0);
+  if (!storage.IsOpen()) {
+    std::cerr << "korvel notes: " << storage.Error() << '\n';
+    return false;
+  }
+  if (storage.Recovered())
+    std::cerr << "korvel notes: " << path
+              << ": its last commit was interrupted; these are the notes of the commit before it\n";
+  return true;
+}
+
+// The non-empty notes of a view in date order (rows of one day in stored order).
+std::vector<int> RowsByDate(const c4_View& view, int from, int to) {
+  std::vector<int> rows;
+  for (int row = 0; row < view.GetSize(); ++row) {
+    int day = view.GetInt(row, NoteDateProp());
+    if (day >= from && day <= to && !IsEmptyNote(view.GetBytes(row, NoteTextProp()))) rows.push_back(row);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+    return view.GetInt(a, NoteDateProp()) < view.GetInt(b, NoteDateProp());
+  });
+  return rows;
+}
+
+int RunList(Args& args, bool json) {
+  std::string path = NotesFileOf(args);
+  args.Done();
+  c4_Storage storage;
+  if (!OpenNotes(path, storage)) return 1;
+  c4_View view = GetNotesView(storage);
+  for (int row : RowsByDate(view, INT32_MIN, INT32_MAX)) {
+    int day = view.GetInt(row, NoteDateProp());
+    std::string text = Cp1252ToUtf8(NotePlainText(ReadNoteText(view, row)));
+    if (json) PrintJsonLine(Json{{"date", DateJson(day)}, {"day_number", day}, {"row", row}, {"text", text}});
+    else std::cout << DateText(day) << "  " << OneLine(text) << '\n';
+  }
+  return 0;
+}
+
+int RunShow(Args& args, bool json) {
+  IsoDate date = ParseIsoDate(args.Required("a date (YYYY-MM-DD)"));
+  bool rtf = args.Flag("--rtf");
+  std::string path = NotesFileOf(args);
+  args.Done();
+  c4_Storage storage;
+  if (!OpenNotes(path, storage)) return 1;
+  c4_View view = GetNotesView(storage);
+  int day = DayNumberOf(date);
+  int row = FindNote(view, day, false);
+  std::string iso = FormatIsoDate(date.year, date.month, date.day);
+  if (row < 0) {
+    std::cerr << "korvel notes: no note on " << iso << '\n';
+    return 1;
+  }
+  std::string stored = ReadNoteText(view, row);
+  std::string text = Cp1252ToUtf8(NotePlainText(stored));
+  if (json) {
+    PrintJsonLine(Json{{"date", iso}, {"day_number", day}, {"row", row}, {"text", text},
+                       {"rtf", Cp1252ToUtf8(stored)}});
+  } else {
+    std::cout << (rtf ? stored : text) << '\n';
+  }
+  return 0;
+}
+
+int RunExport(Args& args, bool json) {
+  std::string target = args.Required("the file to export to");
+  auto from = args.Option("--from");
+  auto to = args.Option("--to");
+  std::string path = NotesFileOf(args);
+  args.Done();
+  int notes = 0;
+  if (from || to) {
+    int first = from ? DayNumberOf(ParseIsoDate(*from)) : INT32_MIN;
+    int last = to ? DayNumberOf(ParseIsoDate(*to)) : INT32_MAX;
+    if (first > last) throw UsageError("--from is after --to");
+    c4_Storage storage;
+    if (!OpenNotes(path, storage)) return 1;
+    c4_View view = GetNotesView(storage);
+    std::vector<int> rows = RowsByDate(view, first, last);
+    switch (ExportSelectedNotes(view, rows, target, path)) {
+      case NoteExport::kOk: break;
+      case NoteExport::kNothingSelected:
+        std::cerr << "korvel notes: no notes in those days; nothing exported\n";
+        return 1;
+      case NoteExport::kTargetIsLiveFile:
+        std::cerr << "korvel notes: " << target << " is the notes file itself\n";
+        return 1;
+      default:
+        std::cerr << "korvel notes: cannot write " << target << '\n';
+        return 1;
+    }
+    notes = int(rows.size());
+  } else {
+    c4_Storage storage;
+    if (!OpenNotes(path, storage)) return 1;
+    notes = GetNotesView(storage).GetSize();
+    if (!ExportAllNotes(path, target)) {
+      std::cerr << "korvel notes: cannot copy " << path << " to " << target << '\n';
+      return 1;
+    }
+  }
+  if (json) PrintJsonLine(Json{{"file", target}, {"notes", notes}});
+  else std::cout << "exported " << notes << (notes == 1 ? " note" : " notes") << " to " << target << '\n';
+  return 0;
+}
+
+int RunNotes(Args& args) {
+  const bool json = args.Flag("--json");
+  std::string verb = args.Required("a verb (list, show or export)");
+  if (verb == "list") return RunList(args, json);
+  if (verb == "show") return RunShow(args, json);
+  if (verb == "export") return RunExport(args, json);
+  throw UsageError("unknown verb \"" + verb + "\" (list, show or export)");
+}
+
+}  // namespace
+
+KORVEL_COMMAND("notes", "list, show and export the notes of a notes file", kUsage, RunNotes);
+
+}  // namespace korvel::cli
