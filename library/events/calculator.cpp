@@ -20,10 +20,6 @@ namespace {
 int FirstDayNumber() { return c_Date(1, 1, 1).GetDayNumber(); }
 int LastDayNumber() { return c_Date(12, 31, 9000).GetDayNumber(); }
 
-// Division and remainder rounding towards minus infinity, so that whole weeks before a date
-// are counted as they are after it.
-int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 std::string Counted(int n, const char* unit, const char* tail = "") {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%d %s%s%s", n, unit, n == 1 ? "" : "s", tail);
@@ -103,45 +99,56 @@ CalculatorTexts DistanceTexts(const c_Date& firstDate, const c_Date& secondDate)
   return t;
 }
 
-int DaysApart(const c_Date& firstDate, const c_Date& secondDate, bool weekdays) {
-  c_Date first(firstDate), second(secondDate);
-  int d = second.GetDayNumber() - first.GetDayNumber();
-  if (!weekdays || d == 0) return d;
-  // Whole weeks hold five weekdays each; the rest (under a week) is walked.
-  int q = FloorDiv(d, 7);
-  int n = 5 * q;
-  c_Date t = first + 7 * q;
-  for (; t.GetDayNumber() < second.GetDayNumber();) {
-    t.NextDay();
-    if (IsWeekday(t)) ++n;
-  }
+namespace {
+
+// Day numbers are Julian Day Numbers + 4, and Julian Day Number 0 was a Monday.
+bool IsWeekdayNumber(int dayNumber) { return (dayNumber - 4) % 7 < 5; }
+
+// Weekdays among the days after a up to and including b (a <= b): five in every whole week,
+// the rest (fewer than seven days) counted one by one.
+int WeekdaysAfter(int a, int b) {
+  int weeks = (b - a) / 7;
+  int n = 5 * weeks;
+  for (int day = a + 7 * weeks + 1; day <= b; ++day) n += IsWeekdayNumber(day) ? 1 : 0;
   return n;
 }
 
+int DayNumberOf(const c_Date& date) { return c_Date(date).GetDayNumber(); }
+
+}  // namespace
+
+int DaysApart(const c_Date& first, const c_Date& second, bool weekdays) {
+  int a = DayNumberOf(first), b = DayNumberOf(second);
+  if (!weekdays) return b - a;
+  return b >= a ? WeekdaysAfter(a, b) : -WeekdaysAfter(b, a);
+}
+
 int MinDaysApart(const c_Date& first, bool weekdays) {
-  return DaysApart(first, c_Date(FirstDayNumber()), weekdays);
+  int a = DayNumberOf(first);
+  if (!weekdays) return FirstDayNumber() - a;
+  // Counting back, the weekdays from 1 January 1 up to the day before first.
+  return a > FirstDayNumber() ? -WeekdaysAfter(FirstDayNumber() - 1, a - 1) : 0;
 }
 
 int MaxDaysApart(const c_Date& first, bool weekdays) {
-  return DaysApart(first, c_Date(LastDayNumber()), weekdays);
+  int a = DayNumberOf(first);
+  return weekdays ? WeekdaysAfter(a, LastDayNumber()) : LastDayNumber() - a;
 }
 
-c_Date DateDaysApart(const c_Date& firstDate, int n, bool weekdays) {
-  c_Date first(firstDate);
+c_Date DateDaysApart(const c_Date& first, int n, bool weekdays) {
+  int a = DayNumberOf(first);
   n = std::clamp(n, MinDaysApart(first, weekdays), MaxDaysApart(first, weekdays));
-  if (!weekdays || n == 0) return first + n;
+  if (!weekdays || n == 0) return c_Date(a + n);
   // The n-th weekday after (or before) first: jump whole weeks that stay short of it, then walk
   // to it, so that a count from a Saturday or Sunday still ends on a weekday.
   int steps = n > 0 ? n : -n, direction = n > 0 ? 1 : -1;
   int q = (steps - 1) / 5;
-  c_Date second = first + direction * 7 * q;
-  int w = 5 * q;
-  while (w < steps) {
-    if (direction > 0) second.NextDay();
-    else second.PrevDay();
-    if (IsWeekday(second)) ++w;
+  int day = a + direction * 7 * q;
+  for (int w = 5 * q; w < steps;) {
+    day += direction;
+    if (IsWeekdayNumber(day)) ++w;
   }
-  return second;
+  return c_Date(day);
 }
 
 std::string WeekdayName(int weekday) {

@@ -28,7 +28,8 @@ CalculatorTexts DistanceTexts(const c_Date& first, const c_Date& second);
 bool IsWeekday(const c_Date& date);
 
 // "Days apart" for the two dates: the calendar days from first to second, or in weekday mode
-// the weekdays after first up to and including second (negative when second is earlier).
+// the weekdays after first up to and including second (when second is earlier: minus the
+// weekdays after second up to and including first).
 int DaysApart(const c_Date& first, const c_Date& second, bool weekdays);
 
 // The bounds of "Days apart" from first so that the date stays within 1 January 1 ..
@@ -36,7 +37,8 @@ int DaysApart(const c_Date& first, const c_Date& second, bool weekdays);
 int MinDaysApart(const c_Date& first, bool weekdays);
 int MaxDaysApart(const c_Date& first, bool weekdays);
 
-// The date n days (or the n-th weekday) after first; n is brought within the bounds above.
+// The date n days after first, or in weekday mode the n-th weekday after it (for a negative
+// n, the n-th weekday before it); n is brought within the bounds above.
 c_Date DateDaysApart(const c_Date& first, int n, bool weekdays);
 
 // The weekday's name in the library's language (1 = Sunday ... 7 = Saturday).
