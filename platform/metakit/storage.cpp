@@ -21,9 +21,14 @@ namespace {
 
 Property* Find(ViewData* view, const std::string& name, bool bytes) {
   if (!view) return nullptr;
+  Property* found = nullptr;
+  // Names are nearly always spelt as stored; the exact match keeps row-by-row walks fast.
   for (Property& p : view->properties)
-    if (SameName(p.name, name)) return (p.type == 'I') != bytes ? &p : nullptr;
-  return nullptr;
+    if (p.name == name) { found = &p; break; }
+  if (!found)
+    for (Property& p : view->properties)
+      if (SameName(p.name, name)) { found = &p; break; }
+  return found && (found->type == 'I') != bytes ? found : nullptr;
 }
 
 bool InRange(const ViewData* view, int row) { return view && row >= 0 && row < view->rows; }
