@@ -207,7 +207,7 @@ bool c4_View::SetBytes(int row, const c4_BytesProp& prop, std::string_view value
 }
 
 int c4_View::Add() {
-  if (!data_ || data_->rows == INT32_MAX) return -1;
+  if (!data_ || uint64_t(data_->rows) >= korvel::metakit::kMaxRows) return -1;
   for (Property& p : data_->properties) {
     if (p.type == 'I') p.ints.push_back(0);
     else p.bytes.emplace_back();
