@@ -137,6 +137,7 @@ class c_Event {
   void SetListId(const GUID& id) { listId_ = id; }
   const GUID& GetListId() const { return listId_; }
   const GUID& Id() const { return id_; }
+  const c_EventTime& Time() const { return time_; }
   // OccursOn of the date with that day number.
   bool OccursOnDayNumber(int dayNumber);
   // The rule test without suppressed dates and shifts (recurrence.cpp).

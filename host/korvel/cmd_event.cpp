@@ -1,0 +1,173 @@
+// korvel event: check one event line without a calendar window -- decode its fields, or list
+// the days on which it occurs with the text shown on each.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "host/korvel/args.h"
+#include "host/korvel/command.h"
+#include "host/korvel/output.h"
+#include "library/events/event_line.h"
+#include "library/events/rule_text.h"
+
+namespace korvel::cli {
+namespace {
+
+constexpr int kCurrentFileVersion = 5;
+constexpr double kUnixEpochJulianDate = 2440587.5;
+
+std::string IsoText(const c_Date& d) { return FormatIsoDate(d.GetYear(), d.GetMonth(), d.GetDay()); }
+
+// A day number as its date; null for 0 ("none").
+Json DayJson(int dayNumber) {
+  if (dayNumber == 0) return nullptr;
+  return IsoText(c_Date(dayNumber));
+}
+
+
+std::string GuidText(const GUID& id) {
+  char buf[kGuidTextLength + 1];
+  StringFromGUID2(id, buf, sizeof buf);
+  return buf;
+}
+
+const char* ReadName(EventLineRead r) {
+  switch (r) {
+    case EventLineRead::Complete: return "complete";
+    case EventLineRead::Partial: return "partial";
+    case EventLineRead::Short: return "short";
+    default: return "refused";
+  }
+}
+
+// Reads the line; a refused line is reported on standard error.
+bool ReadLine(const std::string& line, int fileVersion, c_Event& event, EventLineRead* result) {
+  *result = ReadEventLine(line.c_str(), fileVersion, event);
+  if (*result != EventLineRead::Refused) return true;
+  std::cerr << "korvel event: the line holds values that cannot be used "
+               "(a month beyond 12, an anchored rule without a month, a weekday shift beyond 7 "
+               "or a text longer than the line)\n";
+  return false;
+}
+
+int FileVersion(Args& args) {
+  auto v = args.Option("--file-version");
+  return v ? static_cast<int>(ParseInteger(*v, 0, 99, "file version")) : kCurrentFileVersion;
+}
+
+int RunLine(Args& args, bool json) {
+  const int fileVersion = FileVersion(args);
+  const std::string line = args.Required("the event line");
+  args.Done();
+  c_Event e;
+  EventLineRead read;
+  if (!ReadLine(line, fileVersion, e, &read)) return 1;
+  const c_EventTime& t = e.Time();
+  const std::string stamp =
+      FormatUtcInstant(kUnixEpochJulianDate + e.GetTimestamp() / 86400.0);
+  const char letter = e.GetListLetter();
+  Json j{{"read", ReadName(read)},
+         {"application", e.GetApplication()},
+         {"month", e.GetMonth()},
+         {"day", e.GetDay()},
+         {"year", e.GetYear()},
+         {"weekday", e.GetWeekday()},
+         {"rule_kind", e.GetRuleKind()},
+         {"count", e.GetCount()},
+         {"lookahead", e.GetLookahead()},
+         {"group_id", e.GetGroupId()},
+         {"shift_days", e.GetShiftDays()},
+         {"weekend_rule", e.GetWeekendRule()},
+         {"acknowledged_day", DayJson(e.GetAcknowledgedDay())},
+         {"time_day_offset", t.GetDayOffset()},
+         {"time_hour", t.GetHour()},
+         {"time_minute", t.GetMinute()},
+         {"time_mode", t.GetMode()},
+         {"text", Cp1252ToUtf8(e.GetText())},
+         {"reference_year", e.GetReferenceYear()},
+         {"delete_when_obsolete", e.GetDeleteWhenObsolete()},
+         {"not_before", DayJson(e.GetNotBefore())},
+         {"not_after", DayJson(e.GetNotAfter())},
+         {"list_letter", letter ? Json(Cp1252ToUtf8(std::string(1, letter))) : Json(nullptr)},
+         {"email_notification", e.GetEmailNotification()},
+         {"suppressed_count", e.GetSuppressedCount()},
+         {"list_index", e.GetListIndex()},
+         {"timestamp", stamp},
+         {"id", GuidText(e.Id())},
+         {"weekday_shift", e.GetWeekdayShift()},
+         {"remain_until_acknowledged", e.GetRemainUntilAcknowledged()},
+         {"past_acknowledged_through", DayJson(e.GetPastAcknowledgedThrough())},
+         {"fixed_date", DayJson(e.GetFixedDayNumber())},
+         {"description", Cp1252ToUtf8(RuleDescription(e))}};
+  if (json) {
+    PrintJsonLine(j);
+    return 0;
+  }
+  for (const auto& [key, value] : j.items()) {
+    std::string shown = value.is_null()     ? "none"
+                        : value.is_string() ? value.get<std::string>()
+                                            : value.dump();
+    std::printf("%-26s %s\n", key.c_str(), shown.c_str());
+  }
+  for (const std::string& s : RuleSummaryLines(e))
+    if (!s.empty()) std::printf("%-26s %s\n", "summary", Cp1252ToUtf8(s).c_str());
+  return 0;
+}
+
+int RunOccurrences(Args& args, bool json) {
+  const int fileVersion = FileVersion(args);
+  auto line = args.Option("--line");
+  auto from = args.Option("--from");
+  auto to = args.Option("--to");
+  args.Done();
+  if (!line) throw UsageError("missing --line TEXT-LINE");
+  if (!from || !to) throw UsageError("missing --from DATE or --to DATE");
+  const IsoDate f = ParseIsoDate(*from), l = ParseIsoDate(*to);
+  const c_Date first(f.month, f.day, f.year), last(l.month, l.day, l.year);
+  if (last < first) throw UsageError("--to must not be before --from");
+  c_Event e;
+  EventLineRead read;
+  if (!ReadLine(*line, fileVersion, e, &read)) return 1;
+  c_Date d(first);
+  while (true) {
+    if (e.OccursOn(d)) {
+      const std::string text = Cp1252ToUtf8(ExpandEventText(e, d));
+      if (json)
+        PrintJsonLine(Json{{"date", IsoText(d)}, {"text", text}});
+      else
+        std::printf("%s  %s\n", IsoText(d).c_str(), text.c_str());
+    }
+    if (d.GetDayNumber() >= last.GetDayNumber()) break;
+    d.NextDay();
+  }
+  return 0;
+}
+
+int RunEvent(Args& args) {
+  const bool json = args.Flag("--json");
+  const std::string verb = args.Required("a verb: line or occurrences");
+  if (verb == "line") return RunLine(args, json);
+  if (verb == "occurrences") return RunOccurrences(args, json);
+  throw UsageError("unknown verb \"" + verb + "\" (line or occurrences)");
+}
+
+}  // namespace
+
+KORVEL_COMMAND("event", "decode an event line, or list the days on which it occurs",
+               "usage: korvel event line TEXT-LINE [--file-version N] [--json]\n"
+               "       korvel event occurrences --line TEXT-LINE --from DATE --to DATE\n"
+               "                                [--file-version N] [--json]\n"
+               "\n"
+               "line: every field of an events-file event line by its name, with the rule's\n"
+               "summary and description.  Dates are YYYY-MM-DD (none for an empty day), the\n"
+               "timestamp is UTC.\n"
+               "occurrences: each date from --from through --to (YYYY-MM-DD) on which the event\n"
+               "occurs, with its text as shown on that day (anniversary tokens expanded).\n"
+               "--file-version N: the version of the file the line comes from (default 5; below\n"
+               "4 the group column has one character, 0 for a file without a header).\n"
+               "--json: JSON Lines; line gives one object with snake_case keys, occurrences\n"
+               "one object per date with the keys date and text.\n"
+               "A line whose values cannot be used is reported on standard error (status 1).\n",
+               RunEvent);
+
+}  // namespace korvel::cli
