@@ -1,0 +1,216 @@
+#include "library/settings/settings_file.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/profile/profile.h"
+#include "platform/profile/replace_file.h"
+
+namespace {
+
+constexpr const char* kGeneral = "General";
+constexpr const char* kColorsSection = "Colors";
+constexpr const char* kFontsSection = "Fonts";
+constexpr std::uint32_t kGeneralBuffer = 255;
+constexpr std::uint32_t kFontBuffer = 255;
+
+std::string ReadKey(const std::string& file, const std::string& section, const std::string& key,
+                    const std::string& def, std::uint32_t size) {
+  std::string buffer(size, '\0');
+  const std::uint32_t n = GetPrivateProfileStringA(section.c_str(), key.c_str(), def.c_str(), buffer.data(),
+                                                   size, file.c_str());
+  buffer.resize(std::min<size_t>(n, buffer.size()));
+  return buffer;
+}
+
+bool WriteKey(const std::string& file, const std::string& section, const std::string& key,
+              const std::string& value) {
+  return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str());
+}
+
+bool DeleteSection(const std::string& file, const char* section) {
+  return WritePrivateProfileStringA(section, nullptr, nullptr, file.c_str());
+}
+
+void ReadFont(const std::string& file, const std::string& section, int i, FontSettings& fonts) {
+  fonts.ParseFont(i, ReadKey(file, section, FontSettings::Info(i).key, FontSettings::Info(i).defaultSpec,
+                             kFontBuffer));
+}
+
+bool WriteFontsWhere(const std::string& file, const std::string& section, const FontSettings& fonts,
+                     bool themeOnly) {
+  bool ok = true;
+  for (int i = 0; i < FontSettings::kCount; ++i) {
+    if (themeOnly && !FontSettings::Info(i).theme) continue;
+    ok = WriteKey(file, section, FontSettings::Info(i).key, fonts.FormatFont(i)) && ok;
+  }
+  return ok;
+}
+
+// The keys of [General] that belong to the host or the user list and survive a rewrite.
+struct KeptKey {
+  const char* key;
+  const char* defaultValue;
+  bool writtenWhenEmpty;
+};
+constexpr KeptKey kKeptKeys[] = {
+    {"Position", "-1 0", true},  {"User", "", false},          {"LastRun", "", false},
+    {"LastStart", "", false},    {"AstroPosition", "-1 0", false},
+};
+
+bool WriteGroups(const std::string& file, SettingsGroups& g,
+                 const std::function<void(PackedSettings&)>& beforePacked) {
+  bool ok = true;
+  ok = WriteRealSettings(file, g.reals) && ok;
+  ok = g.texts.Write(file) && ok;
+  ok = g.images.Write(file) && ok;
+  ok = g.themeName.Write(file) && ok;
+  ok = g.sounds.Write(file) && ok;
+  ok = WriteColors(file, g.colors) && ok;
+  ok = WriteExtraColors(file, g.customColors) && ok;
+  ok = WriteExtraColors(file, g.weekdayColors) && ok;
+  ok = WriteFonts(file, g.fonts) && ok;
+  ok = g.email.Write(file) && ok;
+  if (beforePacked) beforePacked(g.packed);
+  ok = WritePackedSettings(file, g.packed) && ok;
+  return ok;
+}
+
+}  // namespace
+
+void SettingsGroups::CopyFrom(const SettingsGroups& s) {
+  packed.CopyFrom(s.packed);
+  reals.CopyFrom(s.reals);
+  texts.CopyFrom(s.texts);
+  images.CopyFrom(s.images);
+  themeName.CopyFrom(s.themeName);
+  sounds.CopyFrom(s.sounds);
+  colors.CopyFrom(s.colors);
+  customColors.CopyFrom(s.customColors);
+  weekdayColors.CopyFrom(s.weekdayColors);
+  fonts.CopyFrom(s.fonts);
+  email.CopyFrom(s.email);
+}
+
+bool SettingsGroups::AnyChanged() const {
+  return packed.AnyChanged() || reals.AnyChanged() || texts.AnyChanged() || images.AnyChanged() ||
+         themeName.AnyChanged() || sounds.AnyChanged() || colors.AnyChanged() ||
+         customColors.AnyChanged() || weekdayColors.AnyChanged() || fonts.AnyChanged() ||
+         email.AnyChanged();
+}
+
+void SettingsGroups::ClearChanged() {
+  packed.ClearChanged();
+  reals.ClearChanged();
+  texts.ClearChanged();
+  images.ClearChanged();
+  themeName.ClearChanged();
+  sounds.ClearChanged();
+  colors.ClearChanged();
+  customColors.ClearChanged();
+  weekdayColors.ClearChanged();
+  fonts.ClearChanged();
+  email.ClearChanged();
+}
+
+void ReadSettingsFile(const std::string& file, SettingsGroups& g) {
+  g.packed.Parse(ReadKey(file, kGeneral, "Settings", "", kGeneralBuffer));
+  g.reals.Parse(ReadKey(file, kGeneral, "Floats", "", kGeneralBuffer));
+  g.texts.Read(file);
+  g.images.Read(file);
+  g.themeName.Read(file);
+  g.sounds.Read(file);
+  g.colors.Parse(ReadKey(file, kColorsSection, "Main", "", 6 * ColorSettings::kCount + 1));
+  for (ExtraColors* extra : {static_cast<ExtraColors*>(&g.customColors), static_cast<ExtraColors*>(&g.weekdayColors)})
+    extra->Parse(ReadKey(file, kColorsSection, extra->KeyName(), "",
+                         static_cast<std::uint32_t>(6 * extra->Count() + 1)));
+  for (int i = 0; i < FontSettings::kCount; ++i) ReadFont(file, kFontsSection, i, g.fonts);
+  g.email.Read(file);
+  g.ClearChanged();
+}
+
+bool WriteAllSettings(const std::string& file, SettingsGroups& g,
+                      const std::function<void(PackedSettings&)>& beforePacked) {
+  std::string kept[std::size(kKeptKeys)];
+  for (size_t k = 0; k < std::size(kKeptKeys); ++k)
+    kept[k] = ReadKey(file, kGeneral, kKeptKeys[k].key, kKeptKeys[k].defaultValue, kGeneralBuffer);
+
+  // The new file is put together in a copy beside the old one, which replaces it at the end.
+  std::string old;
+  {
+    std::ifstream in(file, std::ios::binary);
+    if (in) old.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  korvel::platform::ReplacementFile next;
+  if (!next.Open(file, ".settings-", ".tmp")) return false;
+  if (!old.empty() && std::fwrite(old.data(), 1, old.size(), next.stream()) != old.size()) return false;
+  if (!next.Close()) return false;
+  const std::string& work = next.temp_path();
+
+  bool ok = true;
+  for (const char* section : {"General", "Colors", "Custom Colors", "DayColors"})
+    ok = DeleteSection(work, section) && ok;
+  for (size_t k = 0; k < std::size(kKeptKeys); ++k)
+    if (kKeptKeys[k].writtenWhenEmpty || !kept[k].empty()) ok = WriteKey(work, kGeneral, kKeptKeys[k].key, kept[k]) && ok;
+  ok = WriteKey(work, kGeneral, "IniFormat", "5") && ok;
+  ok = WriteGroups(work, g, beforePacked) && ok;
+  if (!ok) return false;  // the copy goes with `next`; the old file is untouched
+  return next.Commit();
+}
+
+bool WritePackedSettings(const std::string& file, const PackedSettings& packed) {
+  return WriteKey(file, kGeneral, "Settings", packed.Format());
+}
+
+bool WritePackedSection(const std::string& file, const std::string& section, const PackedSettings& packed) {
+  return WriteKey(file, section, "Settings", packed.FormatTheme());
+}
+
+void ReadPackedSection(const std::string& file, const std::string& section, PackedSettings& packed) {
+  packed.ParseTheme(ReadKey(file, section, "Settings", "", PackedSettings::kStringLength + 10));
+}
+
+bool WriteRealSettings(const std::string& file, const RealSettings& reals) {
+  return WriteKey(file, kGeneral, "Floats", reals.Format());
+}
+
+bool WriteColors(const std::string& file, const ColorSettings& colors) {
+  return WriteKey(file, kColorsSection, "Main", colors.Format());
+}
+
+bool WriteColorsSection(const std::string& file, const std::string& section, const ColorSettings& colors) {
+  return WriteKey(file, section, "Colors", colors.FormatTheme());
+}
+
+void ReadColorsSection(const std::string& file, const std::string& section, ColorSettings& colors) {
+  colors.ParseTheme(ReadKey(file, section, "Colors", "", 6 * ColorSettings::kCount + 1));
+}
+
+bool WriteExtraColors(const std::string& file, const ExtraColors& colors) {
+  return WriteKey(file, kColorsSection, colors.KeyName(), colors.Format());
+}
+
+bool WriteExtraColorsSection(const std::string& file, const std::string& section, const std::string& key,
+                             const ExtraColors& colors) {
+  return WriteKey(file, section, key, colors.Format());
+}
+
+void ReadExtraColorsSection(const std::string& file, const std::string& section, const std::string& key,
+                            ExtraColors& colors) {
+  colors.Parse(ReadKey(file, section, key, "ffffff", static_cast<std::uint32_t>(6 * colors.Count() + 1)));
+}
+
+bool WriteFonts(const std::string& file, const FontSettings& fonts) {
+  return WriteFontsWhere(file, kFontsSection, fonts, false);
+}
+
+bool WriteFontsSection(const std::string& file, const std::string& section, const FontSettings& fonts) {
+  return WriteFontsWhere(file, section, fonts, true);
+}
+
+void ReadFontsSection(const std::string& file, const std::string& section, FontSettings& fonts) {
+  fonts.ClearChanged();
+  for (int i = 0; i < FontSettings::kCount; ++i)
+    if (FontSettings::Info(i).theme) ReadFont(file, section, i, fonts);
+}
