@@ -1,8 +1,12 @@
 // Day-by-day walking and the day-number conversions over every day of years 1 to 9000.
-// Each benchmark reports time_per_day.
+// Each benchmark reports time_per_day; the last one measures the time-zone bias of a day.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "common/date.h"
+#include "common/localtime.h"
 
 namespace {
 
@@ -80,3 +84,24 @@ void BM_DeriveFromDayNumber(benchmark::State& state) {
 BENCHMARK(BM_DeriveFromDayNumber)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The bias of each day of one year, as the day-by-day astronomy and event walks ask for it: the
+// zone rule in TZ (argument 0) or a system zone file (argument 1, skipped without tzdata).
+void BM_TimeZoneBiasPerDay(benchmark::State& state) {
+  const char* zone = state.range(0) == 0 ? "CET-1CEST,M3.5.0,M10.5.0/3" : "Europe/Berlin";
+  if (state.range(0) == 1 && access("/usr/share/zoneinfo/Europe/Berlin", R_OK) != 0) {
+    state.SkipWithError("no tzdata");
+    return;
+  }
+  setenv("TZ", zone, 1);
+  constexpr int kYearDays = 365;
+  for (auto _ : state) {
+    int64_t sum = 0;
+    c_Date day(1, 1, 2025);
+    for (int i = 0; i < kYearDays; ++i, day.NextDay()) sum += TimeZoneBias(day, 0.5);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["time_per_day"] = benchmark::Counter(
+      kYearDays, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TimeZoneBiasPerDay)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

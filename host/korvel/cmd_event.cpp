@@ -6,6 +6,7 @@
 
 #include "host/korvel/args.h"
 #include "host/korvel/command.h"
+#include "host/korvel/event_add.h"
 #include "host/korvel/output.h"
 #include "library/events/event_line.h"
 #include "library/events/rule_text.h"
@@ -145,19 +146,25 @@ int RunOccurrences(Args& args, bool json) {
 
 int RunEvent(Args& args) {
   const bool json = args.Flag("--json");
-  const std::string verb = args.Required("a verb: line or occurrences");
+  const std::string verb = args.Required("a verb: add, line or occurrences");
+  if (verb == "add") return RunEventAdd(args);
   if (verb == "line") return RunLine(args, json);
   if (verb == "occurrences") return RunOccurrences(args, json);
-  throw UsageError("unknown verb \"" + verb + "\" (line or occurrences)");
+  throw UsageError("unknown verb \"" + verb + "\" (add, line or occurrences)");
 }
 
 }  // namespace
 
-KORVEL_COMMAND("event", "decode an event line, or list the days on which it occurs",
-               "usage: korvel event line TEXT-LINE [--file-version N] [--json]\n"
+KORVEL_COMMAND("event", "add an event, decode an event line, or list the days on which it occurs",
+               "usage: korvel event add TEXT [--on DATE] [--yearly|--monthly|--weekly|--daily]\n"
+               "                        [--list NAME] [--user NAME]\n"
+               "       korvel event line TEXT-LINE [--file-version N] [--json]\n"
                "       korvel event occurrences --line TEXT-LINE --from DATE --to DATE\n"
                "                                [--file-version N] [--json]\n"
                "\n"
+               "add: a new event in the user's events file on DATE (default today): once, or\n"
+               "every year, month or week on that date's day, or every day; into the list NAME,\n"
+               "else the default list.\n"
                "line: every field of an events-file event line by its name, with the rule's\n"
                "summary and description.  Dates are YYYY-MM-DD (none for an empty day), the\n"
                "timestamp is UTC.\n"

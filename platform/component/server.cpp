@@ -158,7 +158,8 @@ std::string ModuleFileName() {
 HRESULT RegisterServerClass(const ServerClass& cls, const std::string& modulePath) {
   const std::string clsid = GuidText(cls.clsid), libid = GuidText(cls.typeLibId);
   const std::string classKey = "CLSID\\" + clsid;
-  std::string folder = modulePath.substr(0, modulePath.rfind('/') + 1);
+  size_t slash = modulePath.rfind('/');
+  std::string folder = slash == 0 ? "/" : modulePath.substr(0, slash);
   const std::string typeLibKey = "TypeLib\\" + libid + "\\1.0";
   bool ok = SetDefault(cls.progId, cls.description) &&
             SetDefault(std::string(cls.progId) + "\\CLSID", clsid) &&

@@ -218,3 +218,11 @@ std::string FormatTime(const SYSTEMTIME& time, bool withSeconds) {
   const LocaleTimeInfo& info = UserLocaleTimeInfo();
   return FormatTimePicture(info, time, withSeconds ? info.timePicture : info.timePictureNoSeconds);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The C library keeps the search list it builds from LOCPATH in newlocale for the life of the
+// process; the leak checker is told so rather than failing every program that reads a locale.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:__argz_add_sep\nleak:__argz_create_sep\n";
+}
+#endif

@@ -18,9 +18,16 @@ struct Fault {
 
 [[noreturn]] void Damaged(std::string why) { throw Fault{ReadStatus::kMalformed, std::move(why)}; }
 
-// No column holds less than one bit a row except an all-zero one, so a row count far past the
-// file's size is damage, and refusing it keeps a few hostile bytes from asking for gigabytes.
-uint64_t RowLimit(size_t fileSize) { return 8 * static_cast<uint64_t>(fileSize) + 4096; }
+// Limits that keep a few hostile bytes from asking for gigabytes.  All-zero columns take no bytes
+// at all, so the number of values (rows times properties) cannot be bounded by the file's size
+// without refusing files we wrote ourselves; it gets a fixed ceiling far above any notes file.
+// Every item's bytes are its own, though, so items adding up to more than the file are locations
+// pointing at the same bytes over and over.
+struct Budget {
+  explicit Budget(size_t fileSize) : bytes(fileSize) {}
+  uint64_t values = kMaxValues;
+  uint64_t bytes;
+};
 
 uint32_t Be32(std::string_view b, size_t at) {
   return (uint32_t(uint8_t(b[at])) << 24) | (uint32_t(uint8_t(b[at + 1])) << 16) |
@@ -185,7 +192,7 @@ std::vector<int32_t> DecodeInts(std::string_view section, const Location& loc, u
 }
 
 std::vector<std::string> DecodeBytes(Cursor& c, std::string_view section, uint64_t rows,
-                                     bool bigEndian) {
+                                     bool bigEndian, Budget& budget) {
   Location data = ReadLocation(c, section);
   std::vector<int32_t> sizes(rows, 0);
   if (data.size > 0) sizes = DecodeInts(section, ReadLocation(c, section), rows, bigEndian);
@@ -196,6 +203,8 @@ std::vector<std::string> DecodeBytes(Cursor& c, std::string_view section, uint64
   for (uint64_t i = 0; i < rows; ++i) {
     if (sizes[i] < 0) Damaged("a negative item size");
     if (uint64_t(sizes[i]) > inl.size() - offset) Damaged("items run past their column");
+    if (uint64_t(sizes[i]) > budget.bytes) Damaged("items overlap");
+    budget.bytes -= uint64_t(sizes[i]);
     items[i].assign(inl.substr(offset, sizes[i]));
     offset += sizes[i];
   }
@@ -210,6 +219,8 @@ std::vector<std::string> DecodeBytes(Cursor& c, std::string_view section, uint64
     if (row >= rows) Damaged("a memo row is past the end of its view");
     Location loc = ReadLocation(cat, section);
     if (sizes[row] != 0) Damaged("an item is stored both inline and as a memo");
+    if (loc.size > budget.bytes) Damaged("items overlap");
+    budget.bytes -= loc.size;
     items[row].assign(At(section, loc));
   }
   return items;
@@ -272,14 +283,16 @@ bool IsFlat(const Desc& d) {
   });
 }
 
-void DecodeView(const Desc& d, const Location& loc, std::string_view section, size_t fileSize,
-                bool bigEndian, ViewData& view) {
+void DecodeView(const Desc& d, const Location& loc, std::string_view section, bool bigEndian,
+                Budget& budget, ViewData& view) {
   view.name = d.name;
   Cursor c(At(section, loc));
   if (c.Varint() != 0) throw Fault{ReadStatus::kUnsupported, "a view column of an unknown kind"};
   uint64_t rows = c.Varint();
-  if (rows > RowLimit(fileSize) || rows > uint64_t(std::numeric_limits<int32_t>::max()))
-    Damaged("a view has more rows than the file can hold");
+  if (rows > kMaxRows) Damaged("a view has more rows than a storage may hold");
+  uint64_t values = rows * std::max<uint64_t>(1, d.children.size());
+  if (values > budget.values) Damaged("the views hold more values than a storage may hold");
+  budget.values -= values;
   view.rows = int(rows);
   for (const Desc& p : d.children) {
     Property prop;
@@ -289,7 +302,7 @@ void DecodeView(const Desc& d, const Location& loc, std::string_view section, si
       if (p.type == 'I') {
         prop.ints = DecodeInts(section, ReadLocation(c, section), rows, bigEndian);
       } else {
-        prop.bytes = DecodeBytes(c, section, rows, bigEndian);
+        prop.bytes = DecodeBytes(c, section, rows, bigEndian, budget);
       }
     }
     if (p.type == 'I') prop.ints.resize(rows); else prop.bytes.resize(rows);
@@ -308,6 +321,7 @@ void ReadToc(std::string_view file, const Commit& commit, Image& image) {
     Damaged("the structure string cannot be read");
   if (toc.Varint() != 1) Damaged("the root view does not have one row");
   bool keepBytes = false;
+  Budget budget(file.size());
   for (const Desc& d : fields) {
     Field f;
     f.description = d.text;
@@ -316,7 +330,7 @@ void ReadToc(std::string_view file, const Commit& commit, Image& image) {
       Location loc = ReadLocation(toc, section);
       if (IsFlat(d)) {
         f.decoded = true;
-        DecodeView(d, loc, section, file.size(), commit.bigEndian, f.view);
+        DecodeView(d, loc, section, commit.bigEndian, budget, f.view);
       } else {
         f.locations.push_back(loc);
       }
@@ -522,6 +536,14 @@ ReadStatus ReadImage(std::string_view file, Image& image, std::string& why) {
 }
 
 bool WriteImage(const Image& image, std::string& file) {
+  // What the reader would refuse is not written.
+  uint64_t values = 0;
+  for (const Field& f : image.fields) {
+    if (!f.decoded) continue;
+    if (uint64_t(f.view.rows) > kMaxRows) return false;
+    values += uint64_t(f.view.rows) * std::max<size_t>(1, f.view.properties.size());
+  }
+  if (values > kMaxValues) return false;
   file = image.prefix;
   size_t base = file.size();
   if (!image.kept.empty()) file += image.kept;

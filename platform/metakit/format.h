@@ -59,11 +59,16 @@ enum class ReadStatus {
   kUnsupported,  // a Metakit file using parts of the format we do not read
 };
 
+// Ceilings on what a storage holds (rows of one view; rows times properties of all views), so that
+// a small hostile file cannot ask for gigabytes.  Far above any notes file.
+inline constexpr uint64_t kMaxRows = uint64_t(1) << 24;
+inline constexpr uint64_t kMaxValues = uint64_t(1) << 25;
+
 // Decodes a whole file.  An empty input is an empty storage.  On failure, `why` says what is wrong.
 ReadStatus ReadImage(std::string_view file, Image& image, std::string& why);
 
 // A complete file holding `image`; fails (returns false) only when the result would pass the
-// format's 2 GB limit.
+// format's 2 GB limit or the ceilings above.
 bool WriteImage(const Image& image, std::string& file);
 
 // Parses "name[prop:T,...]" of I, B and S properties; false for anything else.

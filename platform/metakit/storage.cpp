@@ -21,9 +21,14 @@ namespace {
 
 Property* Find(ViewData* view, const std::string& name, bool bytes) {
   if (!view) return nullptr;
+  Property* found = nullptr;
+  // Names are nearly always spelt as stored; the exact match keeps row-by-row walks fast.
   for (Property& p : view->properties)
-    if (SameName(p.name, name)) return (p.type == 'I') != bytes ? &p : nullptr;
-  return nullptr;
+    if (p.name == name) { found = &p; break; }
+  if (!found)
+    for (Property& p : view->properties)
+      if (SameName(p.name, name)) { found = &p; break; }
+  return found && (found->type == 'I') != bytes ? found : nullptr;
 }
 
 bool InRange(const ViewData* view, int row) { return view && row >= 0 && row < view->rows; }
@@ -202,7 +207,7 @@ bool c4_View::SetBytes(int row, const c4_BytesProp& prop, std::string_view value
 }
 
 int c4_View::Add() {
-  if (!data_ || data_->rows == INT32_MAX) return -1;
+  if (!data_ || uint64_t(data_->rows) >= korvel::metakit::kMaxRows) return -1;
   for (Property& p : data_->properties) {
     if (p.type == 'I') p.ints.push_back(0);
     else p.bytes.emplace_back();

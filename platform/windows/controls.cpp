@@ -70,7 +70,9 @@ LRESULT FieldChar(HWND h, c_Window* w, char c) {
     return 0;
   }
   if (static_cast<unsigned char>(c) < 0x20) return 0;
-  if ((w->style & ES_NUMBER) && (c < '0' || c > '9')) {
+  bool leadingMinus = c == '-' && (w->style & KVES_SIGNED) && std::min(w->selStart, w->selEnd) == 0 &&
+                      w->text.substr(std::max(w->selStart, w->selEnd)).find('-') == std::string::npos;
+  if ((w->style & ES_NUMBER) && (c < '0' || c > '9') && !leadingMinus) {
     MessageBeep(0xFFFFFFFF);
     return 0;
   }

@@ -182,7 +182,8 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTEXT:
     case WM_GETTEXT:
-    case WM_GETTEXTLENGTH: return DefWindowProcA(dialog, message, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+    case WM_SETICON: return DefWindowProcA(dialog, message, wParam, lParam);
     default: return 0;
   }
 }

@@ -94,6 +94,8 @@ constexpr DWORD ES_MULTILINE = 0x0004;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD ES_READONLY = 0x0800;
 constexpr DWORD ES_NUMBER = 0x2000;
+// With ES_NUMBER: a minus sign is also taken, as the first character (signed whole numbers).
+constexpr DWORD KVES_SIGNED = 0x4000;
 
 // List boxes.
 constexpr LRESULT LB_ERR = -1;

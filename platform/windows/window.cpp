@@ -275,6 +275,14 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CLOSE:
       DestroyWindow(window);
       return 0;
+    case WM_SETICON: {
+      // Icons are named by their resource ("ICO_CALCULATOR"); the backend finds the picture.
+      std::string& slot = w->icons[wParam == ICON_BIG ? 1 : 0];
+      std::string old = slot;
+      slot = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      NotifyChanged(window, Aspect::Redraw);
+      return old.empty() ? 0 : 1;
+    }
     default:
       return 0;
   }

@@ -96,6 +96,8 @@ int PumpMessages();
 void PlaceOver(HWND child, HWND placeholder);
 // Creates a modeless child dialog from a template, as a child of parent with the given id.
 HWND CreateChildDialog(const char* name, HWND parent, int id, DLGPROC proc, LPARAM param);
+// The top-level window that contains window (itself when it is one).
+HWND TopLevelOf(HWND window);
 // The name of the template the dialog was made from ("" for other windows).
 std::string TemplateName(HWND window);
 

@@ -90,8 +90,6 @@ struct c_Window {
 c_Window* WindowState(HWND window);
 // The top-level windows in creation order.
 std::vector<HWND> TopLevelWindows();
-// The top-level window that contains window.
-HWND TopLevelOf(HWND window);
 // Tells the current backend that an aspect of window changed.
 void NotifyChanged(HWND window, Aspect aspect);
 // Sends WM_COMMAND (code, control) to the control's parent.

@@ -126,39 +126,82 @@ TEST(MetakitDamage, EveryByteChangeAndTruncationIsReadOrRefused) {
   }
 }
 
+std::string Varint(uint64_t v) {
+  std::string b(1, char(0x80 | (v & 0x7F)));
+  for (v >>= 7; v; v >>= 7) b.insert(b.begin(), char(v & 0x7F));
+  return b;
+}
+
+// A hand-made file: `body` follows the header, and the table of contents names one view whose
+// column is `size` bytes at `position`.
+std::string HandMade(const std::string& body, const std::string& structure, uint64_t size, uint64_t position,
+                     const std::string& moreLocations = "") {
+  std::string toc = "\x80" + Varint(structure.size()) + structure + "\x81" + Varint(size) + Varint(position) + moreLocations;
+  std::string f = std::string("JL\x1a\0\0\0\0\0", 8) + body;
+  size_t tocAt = f.size();
+  f += toc;
+  size_t skipAt = f.size();
+  auto be32 = [&](uint32_t v) { for (int s = 24; s >= 0; s -= 8) f.push_back(char(v >> s)); };
+  be32(0x80000000u);
+  be32(uint32_t(skipAt));
+  be32(0x80000000u | uint32_t(toc.size()));
+  be32(uint32_t(tocAt));
+  return f;
+}
+
+// `rows` memo rows of 20 bytes each; `shared` makes every row point at the same 20 bytes.  The
+// view's own column (the last bytes) is `column` bytes long.
+std::string MemoView(int rows, bool shared, uint64_t& column) {
+  std::string body, catalogue;
+  for (int r = 0; r < (shared ? 1 : rows); ++r) body += std::string(20, char('a' + r % 26));
+  for (int r = 0; r < rows; ++r) catalogue += "\x80" + Varint(20) + Varint(shared ? 8 : 8 + 20 * r);
+  uint64_t catalogueAt = 8 + body.size();
+  body += catalogue;
+  std::string view = "\x80" + Varint(rows) + "\x80" + Varint(catalogue.size()) + Varint(catalogueAt);
+  column = view.size();
+  return body + view;
+}
+
 TEST(MetakitDamage, HostileCountsAndOffsetsAreRefused) {
-  // A hand-made file: a 50-byte file claiming a quarter of a million rows, and one whose column points past the end.
-  auto file = [](const std::string& column) {
-    std::string toc = std::string("\x80\x86", 2) + "v[x:I]" + "\x81" + "\x84\x88";
-    std::string f = std::string("JL\x1a\0\0\0\0\0", 8) + column + toc;
-    size_t skipAt = f.size();
-    auto be32 = [&](uint32_t v) { for (int s = 24; s >= 0; s -= 8) f.push_back(char(v >> s)); };
-    be32(0x80000000u);
-    be32(uint32_t(skipAt));
-    be32(0x80000000u | uint32_t(toc.size()));
-    be32(12);
-    return f;
-  };
   struct Case {
     const char* what;
-    std::string column;  // 4 bytes: the view column the table of contents points at
+    std::string body;
+    std::string structure;
+    uint64_t size, position;
   };
+  uint64_t sharedColumn = 0, ownColumn = 0;
+  const std::string shared = MemoView(200, true, sharedColumn);
   const Case cases[] = {
-      {"huge row count", std::string("\x80\x0f\x7f\xff", 4)},
-      {"column past the end", std::string("\x80\x81\x84\xff", 4)},
-      {"reserved number not zero", std::string("\x81\x81\x80\x80", 4)},
-      {"negative count", std::string("\x80\x00\x81\x80", 4)},
+      {"a view of 2^25 rows", std::string("\x80\x10\x00\x00\x80", 5), "v[x:I]", 5, 8},
+      {"a column past the end", std::string("\x80\x81\x84\xff", 4), "v[x:I]", 4, 8},
+      {"reserved number not zero", std::string("\x81\x81\x80\x80", 4), "v[x:I]", 4, 8},
+      {"negative count", std::string("\x80\x00\x81\x80", 4), "v[x:I]", 4, 8},
+      {"memos sharing their bytes", shared, "v[t:B]", sharedColumn, 0},
+      {"a view column past the end", std::string("\x80\x80", 2), "v[x:I]", 2, 4000},
+      {"a view column longer than the file", std::string("\x80\x80", 2), "v[x:I]", 1u << 30, 8},
+      {"an unknown property type", std::string("\x80\x80", 2), "v[x:I],w:Q", 2, 8},
+      {"nesting without end", std::string("\x80\x80", 2), std::string(40, 'a') + "[" + std::string(40, '['), 2, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    uint64_t position = c.position ? c.position : 8 + c.body.size() - c.size;
     Image image;
     std::string why;
-    EXPECT_NE(ReadImage(file(c.column), image, why), ReadStatus::kOk);
+    EXPECT_NE(ReadImage(HandMade(c.body, c.structure, c.size, position), image, why), ReadStatus::kOk);
     EXPECT_FALSE(why.empty());
   }
+  // Two views sharing one column of 2^24 rows: 3 * 2^24 values in all.
   Image image;
   std::string why;
-  EXPECT_EQ(ReadImage(file(std::string("\x80\x81\x80\x80", 4)), image, why), ReadStatus::kOk) << why;
+  EXPECT_NE(ReadImage(HandMade(std::string("\x80\x08\x00\x00\x80\x80\x80", 7), "v[x:I,z:I],w[y:I]", 7, 8,
+                               Varint(7) + Varint(8)), image, why), ReadStatus::kOk);
+  EXPECT_NE(why.find("values"), std::string::npos) << why;
+  // The same shapes, sound: one row of value 0, and memo rows with bytes of their own.
+  EXPECT_EQ(ReadImage(HandMade(std::string("\x80\x81\x80\x80", 4), "v[x:I]", 4, 8), image, why), ReadStatus::kOk) << why;
+  const std::string own = MemoView(20, false, ownColumn);
+  ASSERT_EQ(ReadImage(HandMade(own, "v[t:B]", ownColumn, 8 + own.size() - ownColumn), image, why), ReadStatus::kOk) << why;
+  ASSERT_EQ(image.fields[0].view.rows, 20);
+  EXPECT_EQ(image.fields[0].view.properties[0].bytes[19], std::string(20, 't'));
 }
 
 }  // namespace

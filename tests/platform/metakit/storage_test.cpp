@@ -179,6 +179,23 @@ TEST(MetakitStorage, ViewOperationsRefuseWhatIsNotThere) {
   EXPECT_EQ(wider.GetBytes(1, kText), "y");
 }
 
+// Zero dates and empty texts take no bytes at all: a file of 100,000 such rows is a few dozen
+// bytes, and must still read back (the fuzzer found an early limit tied to the file's size).
+TEST(MetakitStorage, RowsThatTakeNoBytesReadBack) {
+  TestFolder folder;
+  std::string path = folder.File("blank.ndb");
+  {
+    c4_Storage storage(path, 1);
+    c4_View view = storage.GetAs(kNoteView);
+    for (int i = 0; i < 100000; ++i) view.Add();
+    ASSERT_TRUE(storage.Commit());
+  }
+  EXPECT_LT(std::filesystem::file_size(path), 100u);
+  c4_Storage storage(path, 0);
+  ASSERT_TRUE(storage.IsOpen()) << storage.Error();
+  EXPECT_EQ(storage.GetAs(kNoteView).GetSize(), 100000);
+}
+
 TEST(MetakitStorage, OtherViewsSurviveARewrite) {
   TestFolder folder;
   std::string path = folder.File("two.ndb");

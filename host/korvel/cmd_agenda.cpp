@@ -1,0 +1,87 @@
+// korvel agenda: the main job.  The default user's (or a named user's) coming events, day by day
+// under the headings the user's settings give, as the calendar's event pane announces them.
+#include <cstdio>
+#include <iostream>
+#include <map>
+
+#include "host/korvel/args.h"
+#include "host/korvel/command.h"
+#include "host/korvel/output.h"
+#include "host/reference/agenda.h"
+#include "host/reference/reference_host.h"
+
+namespace korvel::cli {
+namespace {
+
+std::string IsoText(const c_Date& d) { return FormatIsoDate(d.GetYear(), d.GetMonth(), d.GetDay()); }
+
+int RunAgenda(Args& args) {
+  const bool json = args.Flag("--json");
+  const auto user = args.Option("--user");
+  const auto from = args.Option("--from");
+  const auto days = args.Option("--days");
+  args.Done();
+  int dayCount = days ? static_cast<int>(ParseInteger(*days, 1, 3660, "--days")) : 0;
+
+  korvel::host::ReferenceHost host;
+  std::string error;
+  if (!host.Open(user.value_or(""), &error)) {
+    std::cerr << "korvel agenda: " << error << '\n';
+    return 1;
+  }
+  c_Date start(host.Today());
+  if (from) {
+    IsoDate d = ParseIsoDate(*from);
+    start.SetDate(d.month, d.day, d.year);
+  }
+  const auto entries = korvel::host::BuildAgenda(host, start, dayCount);
+
+  if (json) {
+    for (const auto& e : entries) {
+      PrintJsonLine(Json{{"date", IsoText(e.date)},
+                         {"heading", Cp1252ToUtf8(e.heading)},
+                         {"text", Cp1252ToUtf8(e.text)},
+                         {"time", e.time.empty() ? Json(nullptr) : Json(e.time)},
+                         {"list", Cp1252ToUtf8(e.list)},
+                         {"source", e.source}});
+    }
+    return 0;
+  }
+  std::printf("Agenda of %s\n", Cp1252ToUtf8(host.User().name).c_str());
+  if (entries.empty()) {
+    std::printf("\n  No events%s.\n", dayCount ? " in these days" : " coming up");
+    return 0;
+  }
+  size_t timeWidth = 0;
+  for (const auto& e : entries) timeWidth = std::max(timeWidth, e.timeText.size());
+  int lastDay = -1;
+  for (const auto& e : entries) {
+    if (e.date.GetDayNumber() != lastDay) {
+      std::printf("\n%s  (%s)\n", Cp1252ToUtf8(e.heading).c_str(), IsoText(e.date).c_str());
+      lastDay = e.date.GetDayNumber();
+    }
+    if (timeWidth > 0)
+      std::printf("  %-*s  %s", static_cast<int>(timeWidth), e.timeText.c_str(), Cp1252ToUtf8(e.text).c_str());
+    else
+      std::printf("  %s", Cp1252ToUtf8(e.text).c_str());
+    if (!e.list.empty()) std::printf("  [%s]", Cp1252ToUtf8(e.list).c_str());
+    if (e.source != "user") std::printf("  <%s>", Cp1252ToUtf8(e.source).c_str());
+    std::printf("\n");
+  }
+  return 0;
+}
+
+}  // namespace
+
+KORVEL_COMMAND("agenda", "the coming events of a user, day by day",
+               "usage: korvel agenda [--user NAME] [--from DATE] [--days N] [--json]\n"
+               "\n"
+               "Lists the events of the user (the default user when no name is given; the first run\n"
+               "creates one) under the day headings of the user's settings: today, tomorrow and\n"
+               "later days.  Without --days every event shows within its own lookahead (the days in\n"
+               "advance it is announced); --days N lists every occurrence of the N days from DATE\n"
+               "(default today).\n"
+               "--json: JSON Lines with the keys date, heading, text, time, list and source.\n",
+               RunAgenda);
+
+}  // namespace korvel::cli

@@ -1,0 +1,162 @@
+#include "host/reference/reference_host.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "astro/moonphase.h"
+#include "platform/windows/window.h"
+
+namespace korvel::host {
+
+namespace {
+
+std::string LoginName() {
+  if (const char* user = std::getenv("USER"); user && *user) return user;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name) return pw->pw_name;
+  return "Default";
+}
+
+// Callback 1: the principal moon phase of a day as day flags (other values of what: none).
+std::uint32_t MoonDayFlags(c_Date* date, int what) {
+  static const std::uint32_t kFlags[5] = {kDayFlagNewMoon, kDayFlagFirstQuarter, kDayFlagFullMoon,
+                                          kDayFlagLastQuarter, kDayFlagNewMoon};
+  if (!date || what != 7) return 0;
+  int hour = 0, minute = 0;
+  int phase = AstroGetPhaseTime(*date, &hour, &minute);
+  return phase >= 0 && phase <= 4 ? kFlags[phase] : 0;
+}
+
+void ShowDate(c_Date) {}
+void ReloadPlugins() {}
+void RefreshDisplay() {}
+
+LRESULT MainWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+}  // namespace
+
+bool MakeFolders(const std::string& path) {
+  for (size_t at = 1; at <= path.size(); ++at) {
+    if (at != path.size() && path[at] != '/') continue;
+    std::string part = path.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+std::string DataFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/korvel";
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    const passwd* pw = ::getpwuid(::getuid());
+    home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
+  }
+  return std::string(home) + "/.local/share/korvel";
+}
+
+ReferenceHost::ReferenceHost() {
+  callbacks_.showDate = ShowDate;
+  callbacks_.dayFlags = MoonDayFlags;
+  callbacks_.reloadPlugins = ReloadPlugins;
+  callbacks_.refreshDisplay = RefreshDisplay;
+  events_.SetGroupTable(&groups_);
+  today_.SetToday();
+  mainWindow_ = ::CreateWindowA("Korvel", MainWindowProc, false);
+}
+
+ReferenceHost::~ReferenceHost() {
+  if (mainWindow_) ::DestroyWindow(mainWindow_);
+}
+
+bool ReferenceHost::Open(const std::string& userName, std::string* error) {
+  std::vector<UserRecord> users;
+  UserResult listed = ListUsers(&users);
+  if (!listed.ok) {
+    *error = listed.message;
+    return false;
+  }
+  std::string wanted = userName;
+  if (wanted.empty()) {
+    if (const char* env = std::getenv("KORVEL_USER"); env && *env) wanted = env;
+  }
+  if (!wanted.empty()) {
+    user_.name = wanted;
+    user_.settingsFile = FindUser(wanted);
+    if (user_.settingsFile.empty()) {
+      *error = "no user named \"" + wanted + "\" (korvel user list shows the users)";
+      return false;
+    }
+    for (const auto& u : users)
+      if (u.settingsFile == user_.settingsFile) user_.name = u.name;
+  } else if (!users.empty()) {
+    user_ = users.front();
+  } else {
+    // First run: a default user with its settings file and an empty events file.
+    const std::string folder = DataFolder();
+    if (!MakeFolders(folder)) {
+      *error = "cannot create the folder " + folder;
+      return false;
+    }
+    user_.name = LoginName().substr(0, kMaxUserName);
+    UserResult created = CreateUser(user_.name, folder, &user_.settingsFile);
+    if (!created.ok) {
+      *error = created.message;
+      return false;
+    }
+    settingsPath_ = user_.settingsFile;
+    if (!Load(error)) return false;
+    if (!SaveEvents()) {
+      *error = "cannot write the events file " + ReplaceExtension(user_.settingsFile, ".evt");
+      return false;
+    }
+    return true;
+  }
+  settingsPath_ = user_.settingsFile;
+  return Load(error);
+}
+
+bool ReferenceHost::Load(std::string* error) {
+  const std::string settingsFile = FileSystemPath(settingsPath_);
+  ReadSettingsFile(settingsFile, settings_);
+  events_.Clear();
+  events_.Load(settingsPath_.c_str(), c_EventStore::kLoadEventsFile,
+               settings_.packed.Get(14) != 0 /* AutoPurge */, false);
+  notes_ = c4_Storage(FileSystemPath(ReplaceExtension(settingsPath_, ".ndb")), 1);
+  (void)error;
+  return true;
+}
+
+bool ReferenceHost::SaveEvents() { return events_.Save(settingsPath_.c_str(), false); }
+
+HostContext* ReferenceHost::Context() {
+  HostContext& c = context_;
+  c = HostContext{};
+  c.mainWindow = mainWindow_;
+  c.events = &events_;
+  c.themeEvents = &themeEvents_;
+  c.notes = &notes_;
+  c.currentDate = &today_;
+  c.fonts = &settings_.fonts;
+  c.groups = &groups_;
+  c.colors = &settings_.colors;
+  c.customColors = &settings_.customColors;
+  c.weekdayColors = &settings_.weekdayColors;
+  c.sounds = &settings_.sounds;
+  c.general = &settings_.packed;
+  c.reals = &settings_.reals;
+  c.texts = &settings_.texts;
+  c.images = &settings_.images;
+  c.currentTheme = &settings_.themeName;
+  c.email = &settings_.email;
+  c.selectedList = &selectedList_;
+  c.settingsFile = settingsPath_.c_str();
+  c.callbacks = &callbacks_;
+  c.emailAvailable = 0;
+  c.displayColors = 1 << 24;
+  return &c;
+}
+
+}  // namespace korvel::host

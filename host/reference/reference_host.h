@@ -1,0 +1,72 @@
+#pragma once
+// The reference host: a calendar program without its window.  It owns what such a program owns
+// (the user's events store and theme events store, the setting groups read from the user's
+// settings file, the notes storage, the event-group table, the plug-in tables, the callback
+// table and a main window with its message queue), builds the host context from them, and hands
+// that to the library's entry points.
+#include <memory>
+#include <string>
+
+#include "common/date.h"
+#include "library/events/event_store.h"
+#include "library/frame/host_context.h"
+#include "library/settings/settings_file.h"
+#include "library/settings/users.h"
+#include "platform/metakit/storage.h"
+
+namespace korvel::host {
+
+// Where the default user's files go: $XDG_DATA_HOME/korvel, else ~/.local/share/korvel.
+std::string DataFolder();
+// Makes a folder and its missing parents; false when that fails.
+bool MakeFolders(const std::string& path);
+
+class ReferenceHost {
+ public:
+  ReferenceHost();
+  ~ReferenceHost();
+  ReferenceHost(const ReferenceHost&) = delete;
+  ReferenceHost& operator=(const ReferenceHost&) = delete;
+
+  // Opens a user by name (any letter case).  An empty name opens the default user: $KORVEL_USER,
+  // else the first user of the list; with no user at all, one named after the login is created
+  // in DataFolder() with its settings and events files.  False, with *error, when the user does
+  // not exist or cannot be created.
+  bool Open(const std::string& userName, std::string* error);
+
+  const UserRecord& User() const { return user_; }
+  c_EventStore& Events() { return events_; }
+  c_EventStore& ThemeEvents() { return themeEvents_; }
+  SettingsGroups& Settings() { return settings_; }
+  c4_Storage& Notes() { return notes_; }
+  c_EventGroupTable& Groups() { return groups_; }
+  c_Date& Today() { return today_; }
+
+  // The host context over this host's objects, rebuilt on each call (its pointers stay valid
+  // while the host lives).
+  HostContext* Context();
+
+  // The host's main window (it receives the modeless windows' close messages).
+  HWND MainWindow() const { return mainWindow_; }
+
+  // Saves the events store to the user's events file, as the library does after a change.
+  bool SaveEvents();
+
+ private:
+  bool Load(std::string* error);
+
+  UserRecord user_;
+  std::string settingsPath_;  // the stored form; the events file is it with ".evt"
+  SettingsGroups settings_;
+  c_EventGroupTable groups_;
+  c_EventStore events_;
+  c_EventStore themeEvents_;
+  c4_Storage notes_;
+  c_Date today_;
+  GUID selectedList_ = GUID_NULL;
+  HostCallbacks callbacks_{};
+  HostContext context_{};
+  HWND mainWindow_ = nullptr;
+};
+
+}  // namespace korvel::host

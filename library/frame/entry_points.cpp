@@ -1,0 +1,40 @@
+// The exported entry points of the Korvel library that live in the frame itself.  Each one that
+// receives a host context begins with the copy-in.
+#include "library/frame/entry_points.h"
+
+#include "library/frame/library_state.h"
+#include "library/frame/startup.h"
+#include "library/settings/users.h"
+#include "platform/windows/common_dialogs.h"
+#include "platform/windows/message_box.h"
+
+namespace {
+
+__attribute__((constructor)) void LoadLibrary() { LibraryStartUp(); }
+__attribute__((destructor)) void UnloadLibrary() { LibraryShutDown(); }
+
+}  // namespace
+
+KV_EXPORT_C void KVWriteIniFile(HostContext* context) {
+  if (!CopyIn(context)) return;
+  LibraryState& s = Library();
+  if (s.settingsFile.empty()) return;
+  if (!WriteAllSettings(FileSystemPath(s.settingsFile), s.settings)) {
+    // The old file is still whole; the user must know that the new settings are not on disk.
+    std::string text = "ERROR: could not write the settings file " + s.settingsFile + ".";
+    MessageBoxA(s.hostWindow, text.c_str(), "Korvel Error", MB_OK | MB_ICONERROR);
+  }
+  if (s.events) s.events->Save(s.settingsFile.c_str(), false);
+}
+
+KV_EXPORT_C void KVExportEvents(HWND parent, c_EventStore* store) {
+  if (!store) return;
+  korvel::win::FileRequest request;
+  request.save = true;
+  request.title = "Korvel - Events file name";
+  request.filters = {{"Events archives (*.evt)", "*.evt"}};
+  request.confirmOverwrite = true;
+  std::string path;
+  if (!korvel::win::ChooseFileName(parent, request, path)) return;
+  store->Save(path.c_str(), true);
+}

@@ -1,0 +1,337 @@
+#include "library/ui/date_control.h"
+
+#include <langinfo.h>
+
+#include <string>
+
+#include "common/date.h"
+#include "library/ui/control_text.h"
+#include "platform/windows/dialog_template.h"
+#include "platform/windows/message_box.h"
+
+namespace korvel::ui {
+
+namespace win = korvel::win;
+using win::ControlKind;
+
+namespace {
+
+const win::DialogTemplate kDateControl{
+    "DLG_DATECTRL", "", 80, 12,
+    {
+        {kDateField, ControlKind::Edit, "", 0, 0, 68, 12, WS_TABSTOP | ES_AUTOHSCROLL},
+        {kDateDropButton, ControlKind::Button, "V", 68, 0, 12, 12},
+    },
+    WS_CHILD};
+
+win::DialogTemplate MonthCalendarTemplate() {
+  win::DialogTemplate t{"DLG_DATEPICK", "Select Date", 150, 134, {}, 0};
+  t.controls = {
+      {kPickYearBack, ControlKind::Button, "<", 4, 4, 14, 12},
+      {kPickYear, ControlKind::Edit, "", 20, 4, 30, 12, WS_TABSTOP | ES_NUMBER},
+      {kPickYearForward, ControlKind::Button, ">", 52, 4, 14, 12},
+      {kPickMonthBack, ControlKind::Button, "<", 70, 4, 14, 12},
+      {kPickMonth, ControlKind::DropDownList, "", 86, 4, 46, 80, WS_TABSTOP},
+      {kPickMonthForward, ControlKind::Button, ">", 133, 4, 14, 12},
+  };
+  for (int i = 0; i < 7; ++i)
+    t.controls.push_back({kPickFirstInitial + i, ControlKind::Static, "", 6 + i * 20, 20, 18, 8, ES_CENTER});
+  for (int i = 0; i < 42; ++i)
+    t.controls.push_back({kPickFirstDay + i, ControlKind::Button, "", 4 + (i % 7) * 20,
+                          30 + (i / 7) * 14, 19, 13});
+  t.controls.push_back({kPickToday, ControlKind::Button, "Today", 4, 116, 60, 14});
+  t.controls.push_back({IDCANCEL, ControlKind::Button, "Cancel", 86, 116, 60, 14});
+  return t;
+}
+
+void OpenMonthCalendar(HWND owner) { PickDate(owner, 0); }
+
+KORVEL_DIALOG_TEMPLATE(kDateControl);
+KORVEL_DIALOG_TEMPLATE(MonthCalendarTemplate(), OpenMonthCalendar);
+
+int Today() {
+  c_Date d;
+  d.SetToday();
+  return d.GetDayNumber();
+}
+
+struct DateState {
+  int value = 0;           // the value last set (the "stored" value)
+  int todayAtCreation = 0;
+  int lower = 0, upper = 0;
+  DWORD style = 0;
+  COLORREF background = 0xFFFFFF;
+  bool creating = true;
+  DateLocale locale;
+  WNDPROC fieldProc = nullptr;
+};
+
+DateState* StateOf(HWND control) {
+  return reinterpret_cast<DateState*>(GetWindowLongPtrA(control, GWLP_USERDATA));
+}
+
+int ReadValue(const DateState& s, const std::string& text) {
+  int v = ParseDate(text, s.locale, (s.style & KVDS_ALLOWEMPTY) != 0);
+  // A date outside the limits is no date the control may hold.
+  if (v > 0 && ((s.lower && v < s.lower) || (s.upper && v > s.upper))) return 0;
+  return v;
+}
+
+void Report(HWND control) {
+  DateState* s = StateOf(control);
+  if (!s || s->creating) return;
+  NMDATECHANGE change;
+  change.hdr = NMHDR{control, static_cast<UINT_PTR>(GetDlgCtrlID(control)), KVDN_CHANGED};
+  change.dayNumber = ReadValue(*s, win::GetDlgItemString(control, kDateField));
+  if (change.dayNumber == 0 && (s->style & KVDS_ALLOWEMPTY)) change.dayNumber = -1;
+  SendMessageA(GetParent(control), WM_NOTIFY, change.hdr.idFrom, reinterpret_cast<LPARAM>(&change));
+}
+
+void ShowValue(HWND control, DateState& s, int dayNumber) {
+  if (dayNumber == 0) dayNumber = s.todayAtCreation;
+  if (dayNumber > 0) {
+    if (s.lower && dayNumber < s.lower) dayNumber = s.lower;
+    if (s.upper && dayNumber > s.upper) dayNumber = s.upper;
+  }
+  s.value = dayNumber;
+  SetDlgItemTextA(control, kDateField, dayNumber > 0 ? FormatDate(dayNumber, s.locale).c_str() : "");
+}
+
+// Typing: keys that are no part of a date beep; a key that leaves a field beyond its maximum
+// is taken back with a backspace and a beep.
+LRESULT DateFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+  DateState* s = StateOf(GetParent(field));
+  if (!s) return 0;
+  if (message == WM_CHAR) {
+    char c = static_cast<char>(wParam);
+    if (static_cast<unsigned char>(c) >= 0x20) {
+      if (!IsDateKey(c, s->locale)) {
+        MessageBeep(0xFFFFFFFF);
+        return 0;
+      }
+      CallWindowProcA(s->fieldProc, field, message, wParam, lParam);
+      if (!DateTypingAccepts(win::GetWindowString(field), s->locale, (s->style & KVDS_ALLOWEMPTY) != 0)) {
+        CallWindowProcA(s->fieldProc, field, WM_CHAR, '\b', 0);
+        MessageBeep(0xFFFFFFFF);
+      }
+      return 0;
+    }
+  }
+  return CallWindowProcA(s->fieldProc, field, message, wParam, lParam);
+}
+
+INT_PTR DateControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  DateState* s = StateOf(control);
+  switch (message) {
+    case WM_INITDIALOG: {
+      auto* state = reinterpret_cast<DateState*>(lParam);
+      SetWindowLongPtrA(control, GWLP_USERDATA, lParam);
+      HWND field = GetDlgItem(control, kDateField);
+      state->fieldProc = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrA(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DateFieldProc)));
+      return FALSE;
+    }
+    case WM_DESTROY:
+      SetWindowLongPtrA(control, GWLP_USERDATA, 0);
+      delete s;
+      return TRUE;
+    case WM_COMMAND:
+      if (!s) return FALSE;
+      if (LOWORD(wParam) == kDateField && HIWORD(wParam) == EN_CHANGE) {
+        Report(control);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == kDateDropButton && HIWORD(wParam) == BN_CLICKED) {
+        int current = ReadValue(*s, win::GetDlgItemString(control, kDateField));
+        int picked = PickDate(win::TopLevelOf(control), current > 0 ? current : Today(), s->lower, s->upper);
+        if (picked > 0) SetDlgItemTextA(control, kDateField, FormatDate(picked, s->locale).c_str());
+        return TRUE;
+      }
+      return FALSE;
+    case KVDM_SETVALUE:
+      if (s) ShowValue(control, *s, static_cast<int>(static_cast<LONG_PTR>(wParam)));
+      return TRUE;
+    case KVDM_GETVALUE: {
+      if (!s) return 0;
+      int v = ReadValue(*s, win::GetDlgItemString(control, kDateField));
+      if (lParam) *reinterpret_cast<BOOL*>(lParam) = v == s->value ? TRUE : FALSE;
+      SetWindowLongPtrA(control, DWLP_MSGRESULT, v);
+      return TRUE;
+    }
+    case KVDM_PARSE:
+      SetWindowLongPtrA(control, DWLP_MSGRESULT,
+                        s && lParam ? ReadValue(*s, reinterpret_cast<const char*>(lParam)) : 0);
+      return TRUE;
+    case KVDM_SETCOLOURS:
+      if (!s) return TRUE;
+      s->background = static_cast<COLORREF>(wParam);
+      if (lParam) {
+        s->value = -1;
+        SetDlgItemTextA(control, kDateField, "");
+      }
+      InvalidateRect(control, nullptr, TRUE);
+      return TRUE;
+    case KVDM_SETFIRSTDAY:
+      SetFirstDayOfWeek(wParam == 1 ? 1 : 0);
+      return TRUE;
+    case KVDM_SETLOWER:
+      if (s) s->lower = static_cast<int>(wParam);
+      return TRUE;
+    case KVDM_SETUPPER:
+      if (s) s->upper = static_cast<int>(wParam);
+      return TRUE;
+    case KVDM_SETSTYLE:
+      if (s) s->style = static_cast<DWORD>(wParam);
+      return TRUE;
+    case KVDM_ENABLE:
+      EnableWindow(GetDlgItem(control, kDateField), wParam ? TRUE : FALSE);
+      EnableWindow(GetDlgItem(control, kDateDropButton), wParam ? TRUE : FALSE);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// The month calendar.
+
+struct PickState {
+  int year = 2000, month = 1;
+  int value = 0;
+  int lower = 0, upper = 0;
+  bool updating = false;
+};
+
+int FirstCell(int month, int year) {
+  // Column of the 1st: weekday 1 = Sunday; with Monday first, Monday is column 0.
+  int weekday = c_Date(month, 1, year).GetWeekday();
+  return (weekday - 1 - GetFirstDayOfWeek() + 7) % 7;
+}
+
+void RefreshCalendar(HWND dialog, PickState& s) {
+  s.updating = true;
+  SetDlgItemInt(dialog, kPickYear, static_cast<UINT>(s.year), FALSE);
+  SendDlgItemMessageA(dialog, kPickMonth, CB_SETCURSEL, static_cast<WPARAM>(s.month - 1), 0);
+  for (int i = 0; i < 7; ++i) {
+    int weekday = (i + GetFirstDayOfWeek()) % 7;  // 0 = Sunday
+    std::string name = nl_langinfo(static_cast<nl_item>(ABDAY_1 + weekday));
+    SetDlgItemTextA(dialog, kPickFirstInitial + i, name.substr(0, 1).c_str());
+  }
+  int first = FirstCell(s.month, s.year), days = DaysInMonth(s.month, s.year);
+  for (int i = 0; i < 42; ++i) {
+    HWND cell = GetDlgItem(dialog, kPickFirstDay + i);
+    int day = i - first + 1;
+    if (day < 1 || day > days) {
+      ShowWindow(cell, SW_HIDE);
+      continue;
+    }
+    int number = c_Date(s.month, day, s.year).GetDayNumber();
+    std::string text = std::to_string(day);
+    if (number == s.value) text = "[" + text + "]";
+    SetWindowTextA(cell, text.c_str());
+    ShowWindow(cell, SW_SHOW);
+    EnableWindow(cell, (!s.lower || number >= s.lower) && (!s.upper || number <= s.upper));
+  }
+  s.updating = false;
+}
+
+void StepMonth(PickState& s, int delta) {
+  int m = s.year * 12 + (s.month - 1) + delta;
+  if (m < 12 || m > 9000 * 12 + 11) return;
+  s.year = m / 12;
+  s.month = m % 12 + 1;
+}
+
+INT_PTR MonthCalendarProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* s = reinterpret_cast<PickState*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+  switch (message) {
+    case WM_INITDIALOG: {
+      SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
+      s = reinterpret_cast<PickState*>(lParam);
+      DateLocale locale = CurrentDateLocale();
+      for (const auto& name : locale.monthNames)
+        SendDlgItemMessageA(dialog, kPickMonth, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+      SendDlgItemMessageA(dialog, kPickYear, EM_LIMITTEXT, 4, 0);
+      RefreshCalendar(dialog, *s);
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      if (!s) return FALSE;
+      int id = LOWORD(wParam), code = HIWORD(wParam);
+      if (id == kPickYear && code == EN_CHANGE) {
+        if (s->updating) return TRUE;
+        BOOL ok = FALSE;
+        UINT year = GetDlgItemInt(dialog, kPickYear, &ok, FALSE);
+        if (ok && year >= 1 && year <= 9000) {
+          s->year = static_cast<int>(year);
+          RefreshCalendar(dialog, *s);
+        }
+        return TRUE;
+      }
+      if (id == kPickMonth && code == CBN_SELCHANGE) {
+        s->month = static_cast<int>(SendDlgItemMessageA(dialog, kPickMonth, CB_GETCURSEL, 0, 0)) + 1;
+        RefreshCalendar(dialog, *s);
+        return TRUE;
+      }
+      if (code != BN_CLICKED) return FALSE;
+      if (id >= kPickFirstDay && id < kPickFirstDay + 42) {
+        int day = id - kPickFirstDay - FirstCell(s->month, s->year) + 1;
+        EndDialog(dialog, c_Date(s->month, day, s->year).GetDayNumber());
+        return TRUE;
+      }
+      switch (id) {
+        case kPickYearBack: StepMonth(*s, -12); break;
+        case kPickYearForward: StepMonth(*s, 12); break;
+        case kPickMonthBack: StepMonth(*s, -1); break;
+        case kPickMonthForward: StepMonth(*s, 1); break;
+        case kPickToday: {
+          int today = Today();
+          if ((s->lower && today < s->lower) || (s->upper && today > s->upper)) {
+            MessageBeep(0xFFFFFFFF);
+            return TRUE;
+          }
+          EndDialog(dialog, today);
+          return TRUE;
+        }
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        default: return FALSE;
+      }
+      RefreshCalendar(dialog, *s);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+HWND CreateDateControl(HWND parent, int id, int placeholderId, int dayNumber, DWORD style) {
+  auto* state = new DateState;
+  state->todayAtCreation = Today();
+  state->style = style;
+  state->locale = CurrentDateLocale();
+  HWND control = win::CreateChildDialog("DLG_DATECTRL", parent, id, DateControlProc,
+                                        reinterpret_cast<LPARAM>(state));
+  if (!control) {
+    delete state;
+    return nullptr;
+  }
+  if (HWND placeholder = GetDlgItem(parent, placeholderId)) win::PlaceOver(control, placeholder);
+  ShowValue(control, *state, dayNumber);
+  state->creating = false;
+  return control;
+}
+
+int PickDate(HWND owner, int dayNumber, int lower, int upper) {
+  PickState s;
+  s.value = dayNumber > 0 ? dayNumber : Today();
+  c_Date d(s.value);
+  s.year = d.GetYear();
+  s.month = d.GetMonth();
+  s.lower = lower;
+  s.upper = upper;
+  INT_PTR r = DialogBoxParamA("DLG_DATEPICK", owner, MonthCalendarProc, reinterpret_cast<LPARAM>(&s));
+  return r > 0 ? static_cast<int>(r) : 0;
+}
+
+}  // namespace korvel::ui

@@ -1,0 +1,117 @@
+// The user list over the registry, with the users' files.
+#include "library/settings/users.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/profile/profile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UsersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("korvel-users-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    setenv("KORVEL_REGISTRY", (dir_ / "registry").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("KORVEL_REGISTRY");
+    fs::remove_all(dir_);
+  }
+  std::string Folder() const { return dir_.string(); }
+  fs::path dir_;
+};
+
+std::string BaseName(const std::string& path) { return fs::path(FileSystemPath(path)).filename().string(); }
+
+}  // namespace
+
+TEST_F(UsersTest, FileNumbersAreTheLowestFreeOnes) {
+  std::string first, second, third;
+  ASSERT_TRUE(CreateUser("Ann", Folder(), &first).ok);
+  ASSERT_TRUE(CreateUser("Bob", Folder(), &second).ok);
+  EXPECT_EQ(BaseName(first), "Korv001.ini");
+  EXPECT_EQ(BaseName(second), "Korv002.ini");
+  ASSERT_TRUE(DeleteUser("Ann", "Bob").ok);
+  ASSERT_TRUE(CreateUser("Cid", Folder(), &third).ok);
+  EXPECT_EQ(BaseName(third), "Korv001.ini");
+
+  std::vector<UserRecord> users;
+  ASSERT_TRUE(ListUsers(&users).ok);
+  ASSERT_EQ(users.size(), 2u);
+  EXPECT_EQ(users[0].name, "Bob");
+  EXPECT_EQ(users[1].name, "Cid");
+  EXPECT_EQ(FindUser("cid"), third);
+}
+
+TEST_F(UsersTest, NewSettingsFileNamesItsUser) {
+  std::string file;
+  ASSERT_TRUE(CreateUser("Ann", Folder() + "/", &file).ok);
+  EXPECT_EQ(file, Folder() + "/Korv001.ini");  // no doubled separator
+  char buf[64];
+  GetPrivateProfileStringA("General", "IniFormat", "", buf, sizeof buf, file.c_str());
+  EXPECT_STREQ(buf, "5");
+  GetPrivateProfileStringA("General", "User", "", buf, sizeof buf, file.c_str());
+  EXPECT_STREQ(buf, "Ann");
+}
+
+TEST_F(UsersTest, RefusalsCarryTheirMessages) {
+  std::string file;
+  UserResult blank = CreateUser("", Folder(), &file);
+  EXPECT_FALSE(blank.ok);
+  EXPECT_EQ(blank.message, "User name cannot be blank");
+  EXPECT_EQ(blank.caption, "Korvel Error");
+
+  ASSERT_TRUE(CreateUser("Ann", Folder(), &file).ok);
+  UserResult current = DeleteUser("ANN", "ann");
+  EXPECT_FALSE(current.ok);
+  EXPECT_EQ(current.message, "Cannot delete the current user.");
+  EXPECT_TRUE(fs::exists(FileSystemPath(file)));
+
+  UserResult none = DeleteUser("", "ann");
+  EXPECT_EQ(none.message, "No user selected.");
+  EXPECT_FALSE(DeleteUser("Nobody", "ann").ok);
+}
+
+TEST_F(UsersTest, DeletingRemovesSettingsAndEventsButKeepsNotes) {
+  std::string file;
+  ASSERT_TRUE(CreateUser("Ann", Folder(), &file).ok);
+  const std::string evt = FileSystemPath(ReplaceExtension(file, ".evt"));
+  const std::string ndb = FileSystemPath(ReplaceExtension(file, ".ndb"));
+  std::ofstream(evt) << "<05>\n";
+  std::ofstream(ndb) << "x";
+  ASSERT_TRUE(DeleteUser("Ann", "Bob").ok);
+  EXPECT_FALSE(fs::exists(FileSystemPath(file)));
+  EXPECT_FALSE(fs::exists(evt));
+  EXPECT_TRUE(fs::exists(ndb));
+  EXPECT_TRUE(FindUser("Ann").empty());
+}
+
+TEST_F(UsersTest, WindowsFolderGetsABackslash) {
+  // A folder in the stored Windows form is completed with a backslash, as typed paths were.
+  std::string file;
+  fs::create_directories(dir_ / "win");
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir_);
+  UserResult r = CreateUser("Ann", "win", &file);
+  fs::current_path(cwd);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(file, "win\\Korv001.ini");
+  EXPECT_TRUE(fs::exists(dir_ / "win" / "Korv001.ini"));
+}
+
+TEST(UserPaths, ExtensionsAndStoredForms) {
+  EXPECT_EQ(ReplaceExtension("/a/b/Korv001.ini", ".evt"), "/a/b/Korv001.evt");
+  EXPECT_EQ(ReplaceExtension("C:\\a.b\\Korv001", ".evt"), "C:\\a.b\\Korv001.evt");
+  EXPECT_EQ(ReplaceExtension("x.tar.ini", ".ndb"), "x.tar.ndb");
+  EXPECT_EQ(FileSystemPath("a\\b\\c.ini"), "a/b/c.ini");
+}
