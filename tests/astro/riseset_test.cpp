@@ -13,6 +13,8 @@
 #include "astro/korvel_astro.h"
 #include "astro/riseset.h"
 
+#include "platform/windows/window.h"
+
 namespace {
 
 using namespace korvel::astro;
@@ -258,6 +260,32 @@ TEST(MonthTable, MatchesTheDayTable) {
       EXPECT_TRUE(has(moon, moonRise)) << day;
     }
   }
+}
+
+std::vector<std::pair<WPARAM, LPARAM>> g_progress;
+LRESULT ProgressWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP + 2000) {
+    g_progress.push_back({wParam, lParam});
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(MonthTable, ProgressReachesTheHostWindowSynchronously) {
+  AstroSetup(51.48, 0.0, 0.0, -18.0);
+  HWND window = CreateWindowA("progress", &ProgressWindow, FALSE);
+  ASSERT_NE(window, nullptr);
+  g_progress.clear();
+  MonthLists m;
+  AstroCalcMonth(kMarch20, m.sunRise, m.sunSet, m.moonRise, m.moonSet, m.begin, m.end, window);
+  // Sent, not posted: all of them have arrived when the call returns.
+  ASSERT_EQ(g_progress.size(), 27u);
+  for (const auto& [wParam, lParam] : g_progress) {
+    EXPECT_LE(wParam, 100u);
+    EXPECT_EQ(lParam, 0);
+  }
+  EXPECT_EQ(g_progress.back().first, 0u);
+  DestroyWindow(window);
 }
 
 const char* g_overlapping = nullptr;
