@@ -239,6 +239,20 @@ TEST(MonthTable, ListsHoldEachEventOnceInOrder) {
   }
 }
 
+TEST(MonthTable, AnEventTheRefinementCannotSettleNeitherEndsTheListNorGoesMissing) {
+  // At 60° N on 2024-07-04 the Moon rises two minutes after 0h UT (astronomy-engine:
+  // JD 2460495.50145), where the rise/transit/set refinement swings between two dates.
+  AstroSetup(60.0, 0.0, 0.0, -18.0);
+  MonthLists m;
+  AstroCalcMonth(2460485.5, m.sunRise, m.sunSet, m.moonRise, m.moonSet, m.begin, m.end, nullptr);
+  const std::vector<double> rises = ListOf(m.moonRise, kAstroMonthMoonSlots);
+  EXPECT_GE(rises.size(), 33u);
+  EXPECT_GE(ListOf(m.moonSet, kAstroMonthMoonSlots).size(), 33u);
+  bool found = false;
+  for (double r : rises) found = found || std::fabs(r - 2460495.50145) < 1.0 / 1440.0;
+  EXPECT_TRUE(found);
+}
+
 TEST(MonthTable, MatchesTheDayTable) {
   // Every sunrise and moonrise of the day table appears in the month list.
   AstroSetup(-33.87, 151.21, 0.0, -18.0);
