@@ -6,10 +6,7 @@
 #include "astro/ephemeris.h"
 #include "astro/riseset.h"
 
-#if __has_include("platform/windows/window.h")
 #include "platform/windows/window.h"
-#define KORVEL_ASTRO_HAS_WINDOWS 1
-#endif
 
 namespace {
 
@@ -18,13 +15,9 @@ using namespace korvel::astro;
 constexpr double kUpAllDaySunAltitude = -0.24085;
 constexpr double kUpAllDayMoonAltitude = -0.225;
 
+// Synchronous, as the host's progress bar expects; the window procedure must not call back.
 void SendProgress(void* window, unsigned long wParam) {
-#if defined(KORVEL_ASTRO_HAS_WINDOWS)
   SendMessageA(static_cast<HWND>(window), kAstroProgressMessage, static_cast<WPARAM>(wParam), 0);
-#else
-  (void)window;
-  (void)wParam;
-#endif
 }
 
 }  // namespace

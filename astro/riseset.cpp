@@ -154,8 +154,15 @@ bool ScanAroundTransit(Body body, double transit, double& rise, double& set) {
 double MoonStep(double t, double& hintRise, double& hintSet) {
   double transitWithoutCrossing = -1.0;
   double r = RefineRiseSet(Body::Moon, t, hintRise, hintSet, &transitWithoutCrossing);
-  if (r >= 0.0) return r;
   double rise = -1.0, set = -1.0;
+  if (r >= 0.0) {
+    // A rise or set whose refinement did not settle is looked for around its transit instead.
+    if ((hintRise == 0.0 || hintSet == 0.0) && ScanAroundTransit(Body::Moon, r, rise, set)) {
+      if (hintRise == 0.0 && rise >= 0.0) hintRise = rise;
+      if (hintSet == 0.0 && set >= 0.0) hintSet = set;
+    }
+    return r;
+  }
   const double centre = transitWithoutCrossing >= 0.0 ? transitWithoutCrossing : t;
   if (ScanAroundTransit(Body::Moon, centre, rise, set)) {
     hintRise = rise;
