@@ -17,10 +17,10 @@ using win::ControlKind;
 namespace {
 
 const win::DialogTemplate kDateControl{
-    "DLG_DATECTRL", "", 80, 12,
+    "DLG_DATECTRL", "", 84, 12,
     {
-        {kDateField, ControlKind::Edit, "", 0, 0, 68, 12, WS_TABSTOP | ES_AUTOHSCROLL},
-        {kDateDropButton, ControlKind::Button, "V", 68, 0, 12, 12},
+        {kDateField, ControlKind::Edit, "", 0, 0, 64, 12, WS_TABSTOP | ES_AUTOHSCROLL},
+        {kDateDropButton, ControlKind::Button, "V", 65, 0, 19, 12},
     },
     WS_CHILD};
 
