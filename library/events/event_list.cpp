@@ -42,7 +42,10 @@ bool ReadListLine(const std::string& raw, c_EventList* out, bool* isDefault) {
   if (!columns.Number(2, 16, &length)) return false;
   GUID id;
   if (CLSIDFromString(idText.c_str(), &id) != S_OK) CoCreateGuid(&id);
+  // A carriage return inside the name would not survive the next read: it becomes a blank.
   std::string name = columns.Text(static_cast<size_t>(length));
+  for (char& ch : name)
+    if (ch == '\r') ch = ' ';
   long timestamp = 0;
   if (!columns.Number(8, 16, &timestamp)) timestamp = 0;
   *out = c_EventList(id, name, static_cast<uint32_t>(timestamp));
