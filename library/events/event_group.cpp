@@ -10,13 +10,15 @@
 
 namespace {
 
-bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+// Line ends and NUL bytes (which end a text) cannot be written inside a line.
+bool HasLineBreak(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
 
 int Flag(int value) { return value ? 1 : 0; }
 
-// A carriage return inside a line would not survive the next read (lines lose a final "\r"),
-// and the writer refuses it: the reader keeps a blank in its place.
+// Texts end at a NUL byte.  A carriage return inside a line would not survive the next read
+// (lines lose a final "\r"), and the writer refuses it: the reader keeps a blank in its place.
 std::string WithoutReturns(std::string text) {
+  text = text.substr(0, text.find('\0'));
   for (char& c : text)
     if (c == '\r') c = ' ';
   return text;
