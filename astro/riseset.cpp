@@ -187,7 +187,7 @@ void BoundHints(double t, double& hintRise, double& hintSet) {
 }
 
 void StoreInDay(double* out, double value, double jd) {
-  if (out != nullptr && value >= jd && value <= jd + 1.0) *out = value;
+  if (out != nullptr && value >= jd && value <= jd + 1.0) *out = value;  // NaN is never in
 }
 
 // One output of the day table.  A later event of the day replaces an earlier one, but the
@@ -197,7 +197,7 @@ class DayOutput {
   DayOutput(double* out, double jd) : out_(out), jd_(jd) {}
   void Store(double value, bool marker) {
     if (marker && real_) return;
-    if (out_ == nullptr || value < jd_ || value > jd_ + 1.0) return;
+    if (out_ == nullptr || !(value >= jd_ && value <= jd_ + 1.0)) return;  // NaN is never in
     *out_ = value;
     real_ = real_ || !marker;
   }
@@ -217,7 +217,7 @@ class EventList {
   // An event that did not settle (0.0) would read as the end of the list; it is left out, and
   // so is an event already listed (found again from a neighbouring step).
   void Append(double value) {
-    if (value == 0.0 || count_ >= capacity_) return;
+    if (value == 0.0 || !std::isfinite(value) || count_ >= capacity_) return;
     if (unique_)
       for (int i = 0; i < count_; ++i)
         if (std::fabs(slots_[i] - value) < 0.001) return;

@@ -302,6 +302,33 @@ TEST(MonthTable, ProgressReachesTheHostWindowSynchronously) {
   DestroyWindow(window);
 }
 
+TEST(DayTable, InputsThatAreNotNumbersGiveNoEvents) {
+  const double nan = std::nan("");
+  struct Case {
+    double latitude, longitude, jd;
+  } const cases[] = {{nan, 0.0, kMarch20}, {0.0, nan, kMarch20}, {45.0, 0.0, nan}};
+  for (const Case& c : cases) {
+    AstroSetup(c.latitude, c.longitude, 0.0, -18.0);
+    double v[6] = {9, 9, 9, 9, 9, 9};
+    AstroCalcDay(c.jd, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+    for (double x : v) EXPECT_TRUE(x == 0.0 || (x >= kMarch20 && x <= kMarch20 + 1.0)) << x;
+    MonthLists m;
+    AstroCalcMonth(c.jd, m.sunRise, m.sunSet, m.moonRise, m.moonSet, m.begin, m.end, nullptr);
+    for (const double* list : {m.sunRise, m.sunSet, m.begin, m.end})
+      for (double x : ListOf(list, kAstroMonthSunSlots)) EXPECT_TRUE(std::isfinite(x));
+    for (const double* list : {m.moonRise, m.moonSet})
+      for (double x : ListOf(list, kAstroMonthMoonSlots)) EXPECT_TRUE(std::isfinite(x));
+  }
+  AstroSetup(0.0, 0.0, 0.0, -18.0);
+  double rise = 5, set = 5, begin = 5, end = 5;
+  AstroCalcRiseAndSet(nan, rise, set, 0);
+  EXPECT_EQ(rise, 0.0);
+  EXPECT_EQ(set, 0.0);
+  EXPECT_FALSE(FindTwilightZone(nan, nan, begin, end));
+  EXPECT_EQ(begin, -1.0);
+  EXPECT_EQ(end, -1.0);
+}
+
 const char* g_overlapping = nullptr;
 void RecordOverlap(const char* function) { g_overlapping = function; }
 
