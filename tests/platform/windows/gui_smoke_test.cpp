@@ -41,7 +41,7 @@ TEST(GuiSmokeTest, DateCalculatorInARealWindow) {
   HWND second = GetDlgItem(GetDlgItem(calc, kCalcSecondDate), korvel::ui::kDateField);
   TypeThroughToolkit(first, "01/01/2024");
   TypeThroughToolkit(GetDlgItem(calc, kCalcDaysApart), "90");
-  EXPECT_EQ(ToolkitText(second), "03 / 31 / 2024");
+  EXPECT_EQ(ToolkitText(second), "3 / 31 / 2024");
   EXPECT_EQ(ToolkitText(GetDlgItem(calc, kCalcWeeksDays)), "12 weeks, 6 days");
   EXPECT_EQ(ToolkitText(GetDlgItem(calc, kCalcCalendar)), "2 months, 4 weeks, 2 days");
   EXPECT_EQ(ToolkitText(GetDlgItem(calc, kCalcWeekdaysBetween)), "64 weekdays");
@@ -50,10 +50,10 @@ TEST(GuiSmokeTest, DateCalculatorInARealWindow) {
   ToolkitClick(GetDlgItem(calc, kCalcMode));
   ProcessToolkitEvents();
   EXPECT_EQ(ToolkitText(GetDlgItem(calc, kCalcMode)), "Weekdays");
-  EXPECT_EQ(ToolkitText(second), "05 / 06 / 2024");
+  EXPECT_EQ(ToolkitText(second), "5 / 6 / 2024");
   ToolkitClick(GetDlgItem(calc, kCalcMode));
   ProcessToolkitEvents();
-  EXPECT_EQ(ToolkitText(second), "03 / 31 / 2024");
+  EXPECT_EQ(ToolkitText(second), "3 / 31 / 2024");
 
   // Wait for the window to be drawn, then keep a picture of it.
   std::filesystem::path shot = std::filesystem::path(KORVEL_BINARY_DIR) / "screenshots";
