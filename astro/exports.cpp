@@ -2,6 +2,8 @@
 // library's own routine.
 #include "astro/korvel_astro.h"
 
+#include <cmath>
+
 #include "astro/call_guard.h"
 #include "astro/ephemeris.h"
 #include "astro/riseset.h"
@@ -36,6 +38,10 @@ double AstroSolarDeclination(double jd) {
 
 void AstroCalcRiseAndSet(double jd, double& rise, double& set, int body) {
   CallGuard guard("AstroCalcRiseAndSet");
+  if (!std::isfinite(jd)) {
+    rise = set = 0.0;  // no instant to refine from: neither event settles
+    return;
+  }
   const Body which = body == 0 ? Body::Sun : Body::Moon;
   const double noon = LocalMeanNoon(jd);
   double hintRise = noon, hintSet = noon;
@@ -56,6 +62,10 @@ void AstroCalcRiseAndSet(double jd, double& rise, double& set, int body) {
 
 bool FindTwilightZone(double rise, double set, double& begin, double& end) {
   CallGuard guard("FindTwilightZone");
+  if (!std::isfinite(rise) || !std::isfinite(set)) {
+    begin = end = -1.0;
+    return false;
+  }
   return FindTwilight(rise, set, begin, end);
 }
 
