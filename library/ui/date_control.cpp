@@ -16,10 +16,10 @@ using win::ControlKind;
 namespace {
 
 const win::DialogTemplate kDateControl{
-    "DLG_DATECTRL", "", 84, 12,
+    "DLG_DATECTRL", "", 84, 14,
     {
-        {kDateField, ControlKind::Edit, "", 0, 0, 64, 12, WS_TABSTOP | ES_AUTOHSCROLL},
-        {kDateDropButton, ControlKind::Button, "V", 65, 0, 19, 12},
+        {kDateField, ControlKind::Edit, "", 0, 0, 64, 14, WS_TABSTOP | ES_AUTOHSCROLL},
+        {kDateDropButton, ControlKind::Button, "V", 65, 0, 19, 14},
     },
     WS_CHILD};
 

@@ -18,11 +18,11 @@ using win::ControlKind;
 namespace {
 
 const win::DialogTemplate kTimeControl{
-    "DLG_TIMECTRL", "", 80, 12,
+    "DLG_TIMECTRL", "", 80, 14,
     {
-        {kTimeField, ControlKind::Edit, "", 0, 0, 50, 12, WS_TABSTOP},
-        {kTimeSpin, ControlKind::Spin, "", 50, 0, 10, 12},
-        {kTimeDropButton, ControlKind::Button, "V", 61, 0, 19, 12},
+        {kTimeField, ControlKind::Edit, "", 0, 0, 50, 14, WS_TABSTOP},
+        {kTimeSpin, ControlKind::Spin, "", 50, 0, 10, 14},
+        {kTimeDropButton, ControlKind::Button, "V", 61, 0, 19, 14},
     },
     WS_CHILD};
 
@@ -39,10 +39,10 @@ const win::DialogTemplate kClock{
     }};
 
 const win::DialogTemplate kPositionControl{
-    "DLG_POSCTRL", "", 80, 12,
+    "DLG_POSCTRL", "", 80, 14,
     {
-        {kPositionField, ControlKind::Edit, "", 0, 0, 70, 12, WS_TABSTOP},
-        {kPositionSpin, ControlKind::Spin, "", 70, 0, 10, 12},
+        {kPositionField, ControlKind::Edit, "", 0, 0, 70, 14, WS_TABSTOP},
+        {kPositionSpin, ControlKind::Spin, "", 70, 0, 10, 14},
     },
     WS_CHILD};
 
