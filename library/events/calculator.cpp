@@ -1,10 +1,9 @@
 #include "library/events/calculator.h"
 
-#include <langinfo.h>
-
 #include <algorithm>
 #include <cstdio>
 
+#include "common/datetext.h"
 #include "library/ui/date_control.h"
 #include "platform/windows/common_dialogs.h"
 #include "platform/windows/dialog_template.h"
@@ -153,7 +152,7 @@ c_Date DateDaysApart(const c_Date& first, int n, bool weekdays) {
 
 std::string WeekdayName(int weekday) {
   if (weekday < 1 || weekday > 7) return std::string();
-  return nl_langinfo(static_cast<nl_item>(DAY_1 + weekday - 1));
+  return ::WeekdayName(weekday);
 }
 
 namespace {

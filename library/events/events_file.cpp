@@ -189,6 +189,16 @@ int c_EventStore::Load(const char* name, int mode, bool deleteObsolete, bool imp
   today.SetToday();
   const std::string fileName = import ? std::string(name) : EventsFileName(name);
   std::unique_ptr<FILE, FileCloser> in;
+  // An import compares every event read with every linked one; an index of their rules keeps
+  // that from growing with the square of the events.  It lives for this load only.
+  struct IndexScope {
+    std::unique_ptr<RuleIndex>& index;
+    ~IndexScope() { index.reset(); }
+  } scope{ruleIndex_};
+  if (import && !ruleIndex_) {
+    ruleIndex_ = std::make_unique<RuleIndex>();
+    for (c_Event* e = head_; e; e = e->GetNext()) IndexRule(e);
+  }
   if (mode > 1) {
     in.reset(std::fopen(fileName.c_str(), "r"));
     if (!in) return 0;

@@ -18,7 +18,8 @@ struct DateLocale {
                                          "September", "October", "November", "December"};
 };
 
-// From the LC_TIME conventions of the process's locale ("C": month-day-year with "/").
+// From the short date form of the user's locale ("C" and English: month-day-year with "/",
+// no leading zeros).
 DateLocale CurrentDateLocale();
 
 // "03 / 15 / 2024" (month first), "15 . 03 . 2024", "2024 - 03 - 15", or without leading zeros

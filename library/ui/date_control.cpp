@@ -1,10 +1,9 @@
 #include "library/ui/date_control.h"
 
-#include <langinfo.h>
-
 #include <string>
 
 #include "common/date.h"
+#include "common/datetext.h"
 #include "library/ui/control_text.h"
 #include "platform/windows/dialog_template.h"
 #include "platform/windows/message_box.h"
@@ -17,10 +16,10 @@ using win::ControlKind;
 namespace {
 
 const win::DialogTemplate kDateControl{
-    "DLG_DATECTRL", "", 80, 12,
+    "DLG_DATECTRL", "", 84, 12,
     {
-        {kDateField, ControlKind::Edit, "", 0, 0, 68, 12, WS_TABSTOP | ES_AUTOHSCROLL},
-        {kDateDropButton, ControlKind::Button, "V", 68, 0, 12, 12},
+        {kDateField, ControlKind::Edit, "", 0, 0, 64, 12, WS_TABSTOP | ES_AUTOHSCROLL},
+        {kDateDropButton, ControlKind::Button, "V", 65, 0, 19, 12},
     },
     WS_CHILD};
 
@@ -212,8 +211,8 @@ void RefreshCalendar(HWND dialog, PickState& s) {
   SetDlgItemInt(dialog, kPickYear, static_cast<UINT>(s.year), FALSE);
   SendDlgItemMessageA(dialog, kPickMonth, CB_SETCURSEL, static_cast<WPARAM>(s.month - 1), 0);
   for (int i = 0; i < 7; ++i) {
-    int weekday = (i + GetFirstDayOfWeek()) % 7;  // 0 = Sunday
-    std::string name = nl_langinfo(static_cast<nl_item>(ABDAY_1 + weekday));
+    int weekday = (i + GetFirstDayOfWeek()) % 7 + 1;  // 1 = Sunday
+    std::string name = ShortWeekdayName(weekday);
     SetDlgItemTextA(dialog, kPickFirstInitial + i, name.substr(0, 1).c_str());
   }
   int first = FirstCell(s.month, s.year), days = DaysInMonth(s.month, s.year);

@@ -15,11 +15,11 @@ using win::ControlKind;
 namespace {
 
 const win::DialogTemplate kTimeControl{
-    "DLG_TIMECTRL", "", 70, 12,
+    "DLG_TIMECTRL", "", 80, 12,
     {
-        {kTimeField, ControlKind::Edit, "", 0, 0, 48, 12, WS_TABSTOP},
-        {kTimeSpin, ControlKind::Spin, "", 48, 0, 9, 12},
-        {kTimeDropButton, ControlKind::Button, "V", 58, 0, 12, 12},
+        {kTimeField, ControlKind::Edit, "", 0, 0, 50, 12, WS_TABSTOP},
+        {kTimeSpin, ControlKind::Spin, "", 50, 0, 10, 12},
+        {kTimeDropButton, ControlKind::Button, "V", 61, 0, 19, 12},
     },
     WS_CHILD};
 

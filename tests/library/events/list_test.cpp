@@ -103,7 +103,7 @@ TEST_F(ListRules, NameChecks) {
     const char* problem = ListNameProblem(store, c.name, list, "All Events");
     EXPECT_STREQ(problem ? problem : "(none)", c.problem ? c.problem : "(none)") << c.name;
   }
-  EXPECT_EQ(ListNameProblem(store, std::string(256, 'x'), nullptr, "All"), kListNameUnwritable);
+  EXPECT_STREQ(ListNameProblem(store, std::string(256, 'x'), nullptr, "All"), kListNameUnwritable);
 
   ui.Clear();
   EXPECT_FALSE(CheckListName(store, "", nullptr, "All", nullptr));

@@ -7,37 +7,16 @@
 #include <vector>
 
 #include "library/events/event.h"
+#include "tests/library/events/rule_fields.h"
 
 namespace {
 
-int Day(int year, int month, int day) { return c_Date(month, day, year).GetDayNumber(); }
+using namespace rule_test;
 
 std::string Iso(const c_Date& d) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.GetYear(), d.GetMonth(), d.GetDay());
   return buf;
-}
-
-struct Rule {
-  int kind = 0, weekday = 0, month = 0, day = 0, year = 0, count = 0;
-  int shift = 0, weekdayShift = 0, weekend = 0, notBefore = 0, notAfter = 0;
-  std::vector<int> suppressed;
-};
-
-void Apply(const Rule& r, c_Event* e) {
-  e->SetRuleKind(r.kind);
-  e->SetWeekday(r.weekday);
-  e->SetMonth(r.month);
-  e->SetDay(r.day);
-  e->SetYear(r.year);
-  e->SetCount(r.count);
-  e->SetShiftDays(r.shift);
-  e->SetWeekdayShift(r.weekdayShift);
-  e->SetWeekendRule(r.weekend);
-  e->SetNotBefore(r.notBefore);
-  e->SetNotAfter(r.notAfter);
-  for (int d : r.suppressed) e->AddSuppressedDate(d);
-  e->RecomputeFixedDay();
 }
 
 std::vector<std::string> Occurrences(c_Event& e, int from, int to) {
@@ -53,22 +32,6 @@ struct Case {
   int from, to;
   std::vector<std::string> expected;
 };
-
-Rule R(int kind, int weekday, int month, int day, int year, int count = 0) {
-  Rule r;
-  r.kind = kind;
-  r.weekday = weekday;
-  r.month = month;
-  r.day = day;
-  r.year = year;
-  r.count = count;
-  return r;
-}
-
-Rule With(Rule r, void (*change)(Rule&)) {
-  change(r);
-  return r;
-}
 
 TEST(Recurrence, OccurrencesOfRulesOverRanges) {
   const Case cases[] = {

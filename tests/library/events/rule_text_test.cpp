@@ -6,55 +6,17 @@
 #include <vector>
 
 #include "common/datetext.h"
+#include "tests/library/events/rule_fields.h"
 
 namespace {
 
-int Day(int year, int month, int day) { return c_Date(month, day, year).GetDayNumber(); }
+using namespace rule_test;
+
 std::string Short(int year, int month, int day) {
   return LocalDateText(c_Date(month, day, year), true);
 }
 
-struct Fields {
-  int kind = 0, weekday = 0, month = 0, day = 0, year = 0, count = 0;
-  int shift = 0, weekdayShift = 0, weekend = 0, notBefore = 0, notAfter = 0;
-  int application = 0, plugin = 0;
-};
-
-void Apply(const Fields& f, c_Event* e) {
-  e->SetRuleKind(f.kind);
-  e->SetWeekday(f.weekday);
-  e->SetMonth(f.month);
-  e->SetDay(f.day);
-  e->SetYear(f.year);
-  e->SetCount(f.count);
-  e->SetShiftDays(f.shift);
-  e->SetWeekdayShift(f.weekdayShift);
-  e->SetWeekendRule(f.weekend);
-  e->SetNotBefore(f.notBefore);
-  e->SetNotAfter(f.notAfter);
-  e->SetApplication(f.application);
-  e->SetPluginEvent(f.plugin);
-  e->RecomputeFixedDay();
-}
-
-Fields F(int kind, int weekday, int month, int day, int year, int count = 0) {
-  Fields f;
-  f.kind = kind;
-  f.weekday = weekday;
-  f.month = month;
-  f.day = day;
-  f.year = year;
-  f.count = count;
-  return f;
-}
-
-template <typename Change>
-Fields With(Fields f, Change change) {
-  change(f);
-  return f;
-}
-
-std::vector<std::string> Lines(const Fields& f) {
+std::vector<std::string> Lines(const Rule& f) {
   c_Event e;
   Apply(f, &e);
   std::vector<std::string> out;
@@ -72,43 +34,43 @@ std::vector<std::string> Lines(const Fields& f) {
 
 TEST(RuleSummary, LinesInFillOrder) {
   struct Case {
-    Fields fields;
+    Rule fields;
     std::vector<std::string> lines;
   } cases[] = {
-      {F(0, 0, 0, 0, 0), {"Daily"}},
-      {F(0, 0, 3, 14, 2025), {"2025 - March 14th"}},
-      {F(0, 0, 12, 0, 0), {"Annual - December"}},
-      {F(0, 0, 0, 0, 2024), {"2024 - any month"}},
-      {F(0, 0, 2, 99, 0), {"Annual - last day of February"}},
-      {F(0, 0, 0, 99, 2030), {"2030 - last day of any month"}},
-      {F(0, 0, 0, 15, 0), {"Annual - 15th of any month"}},
-      {F(0, 2, 0, 0, 0), {"Mondays"}},
-      {F(0, 9, 0, 0, 0), {"Weekdays"}},
-      {F(0, 6, 0, 13, 0), {"Annual - 13th of any month", "Fridays"}},
-      {F(2, 5, 11, 0, 0, 4), {"Annual", "4th Thursday of November"}},
-      {F(2, 2, 5, 0, 0, 6), {"Annual", "Last Monday of May"}},
-      {F(2, 6, 0, 0, 2024, 2), {"2024", "2nd Friday of any month"}},
-      {F(2, 9, 3, 0, 0, 1), {"Annual - March", "Weekdays"}},
-      {F(3, 1, 1, 1, 2024, 2), {"Every 2 weeks", "Anchored on Monday, " + Short(2024, 1, 1)}},
-      {F(3, 2, 4, 31, 2024, 1), {"Every 1 months", "Anchored on Tuesday, " + Short(2024, 4, 30)}},
-      {F(3, 0, 12, 25, 1999, 10), {"Every 10 days", "Anchored on Saturday, " + Short(1999, 12, 25)}},
-      {F(3, 3, 2, 29, 2000, 4), {"Every 4 years", "Anchored on Tuesday, " + Short(2000, 2, 29)}},
-      {With(F(0, 0, 7, 4, 0), [](Fields& f) { f.weekend = 3; }),
+      {R(0, 0, 0, 0, 0), {"Daily"}},
+      {R(0, 0, 3, 14, 2025), {"2025 - March 14th"}},
+      {R(0, 0, 12, 0, 0), {"Annual - December"}},
+      {R(0, 0, 0, 0, 2024), {"2024 - any month"}},
+      {R(0, 0, 2, 99, 0), {"Annual - last day of February"}},
+      {R(0, 0, 0, 99, 2030), {"2030 - last day of any month"}},
+      {R(0, 0, 0, 15, 0), {"Annual - 15th of any month"}},
+      {R(0, 2, 0, 0, 0), {"Mondays"}},
+      {R(0, 9, 0, 0, 0), {"Weekdays"}},
+      {R(0, 6, 0, 13, 0), {"Annual - 13th of any month", "Fridays"}},
+      {R(2, 5, 11, 0, 0, 4), {"Annual", "4th Thursday of November"}},
+      {R(2, 2, 5, 0, 0, 6), {"Annual", "Last Monday of May"}},
+      {R(2, 6, 0, 0, 2024, 2), {"2024", "2nd Friday of any month"}},
+      {R(2, 9, 3, 0, 0, 1), {"Annual - March", "Weekdays"}},
+      {R(3, 1, 1, 1, 2024, 2), {"Every 2 weeks", "Anchored on Monday, " + Short(2024, 1, 1)}},
+      {R(3, 2, 4, 31, 2024, 1), {"Every 1 months", "Anchored on Tuesday, " + Short(2024, 4, 30)}},
+      {R(3, 0, 12, 25, 1999, 10), {"Every 10 days", "Anchored on Saturday, " + Short(1999, 12, 25)}},
+      {R(3, 3, 2, 29, 2000, 4), {"Every 4 years", "Anchored on Tuesday, " + Short(2000, 2, 29)}},
+      {With(R(0, 0, 7, 4, 0), [](Rule& f) { f.weekend = 3; }),
        {"Annual - July 4th", "Shifted off weekend to nearest weekday"}},
-      {With(F(0, 0, 0, 0, 0), [](Fields& f) { f.weekend = 1; }),
+      {With(R(0, 0, 0, 0, 0), [](Rule& f) { f.weekend = 1; }),
        {"Daily", "Shifted off weekend to Friday"}},
-      {With(F(0, 0, 1, 1, 0), [](Fields& f) { f.weekend = 2; f.shift = -1; }),
+      {With(R(0, 0, 1, 1, 0), [](Rule& f) { f.weekend = 2; f.shift = -1; }),
        {"Annual - January 1st", "Shifted 1 day earlier", "Shifted off weekend to Monday"}},
-      {With(F(0, 0, 1, 1, 0), [](Fields& f) { f.shift = 3; f.weekdayShift = 2; f.weekend = 1; }),
+      {With(R(0, 0, 1, 1, 0), [](Rule& f) { f.shift = 3; f.weekdayShift = 2; f.weekend = 1; }),
        {"Annual - January 1st", "Shifted 3 days later", "Shifted to following Monday"}},
-      {With(F(0, 0, 1, 1, 0), [](Fields& f) { f.weekdayShift = -6; }),
+      {With(R(0, 0, 1, 1, 0), [](Rule& f) { f.weekdayShift = -6; }),
        {"Annual - January 1st", "Shifted to preceding Friday"}},
-      {With(F(0, 0, 0, 0, 0), [](Fields& f) { f.notBefore = Day(2024, 3, 1); }),
+      {With(R(0, 0, 0, 0, 0), [](Rule& f) { f.notBefore = Day(2024, 3, 1); }),
        {"Daily", "Not before " + Short(2024, 3, 1)}},
-      {With(F(0, 0, 0, 0, 0), [](Fields& f) { f.notAfter = Day(2024, 3, 1); }),
+      {With(R(0, 0, 0, 0, 0), [](Rule& f) { f.notAfter = Day(2024, 3, 1); }),
        {"Daily", "Not after " + Short(2024, 3, 1)}},
-      {With(F(2, 2, 5, 0, 2024, 6),
-            [](Fields& f) {
+      {With(R(2, 2, 5, 0, 2024, 6),
+            [](Rule& f) {
               f.shift = 1;
               f.weekdayShift = 3;
               f.notBefore = Day(2024, 1, 1);
@@ -127,32 +89,32 @@ TEST(RuleSummary, LinesInFillOrder) {
 
 TEST(RuleDescription, OneLineTexts) {
   struct Case {
-    Fields fields;
+    Rule fields;
     std::string text;
   } cases[] = {
-      {F(0, 0, 3, 14, 2025), "  (2025--March 14th)"},
-      {F(0, 0, 0, 0, 0), "  (daily)"},
-      {With(F(0, 0, 3, 14, 2025), [](Fields& f) { f.plugin = 1; }), " (Plugin event)"},
-      {F(3, 1, 1, 1, 2024, 2), "  (Every 2 weeks, anchored on January 1st, 2024)"},
-      {F(3, 2, 3, 22, 2023, 1), "  (Every 1 months, anchored on March 22nd, 2023)"},
-      {F(2, 5, 11, 0, 0, 4), "  (annual--4th Thursday of November)"},
-      {F(2, 2, 5, 0, 0, 6), "  (annual--last Monday of May)"},
-      {F(2, 2, 0, 0, 2024, 1), "  (2024--1st Monday of any month)"},
-      {F(0, 2, 0, 0, 0), "  (annual--any month--Mondays)"},
-      {F(0, 9, 6, 0, 0), "  (annual--June--weekdays)"},
-      {F(0, 0, 2, 99, 0), "  (annual--last day of February)"},
-      {F(0, 0, 0, 15, 0), "  (annual--15th of any month)"},
-      {F(0, 0, 0, 0, 1999), "  (1999--any month)"},
-      {With(F(0, 0, 7, 4, 0), [](Fields& f) { f.weekend = 3; f.shift = -2; }),
+      {R(0, 0, 3, 14, 2025), "  (2025--March 14th)"},
+      {R(0, 0, 0, 0, 0), "  (daily)"},
+      {With(R(0, 0, 3, 14, 2025), [](Rule& f) { f.plugin = 1; }), " (Plugin event)"},
+      {R(3, 1, 1, 1, 2024, 2), "  (Every 2 weeks, anchored on January 1st, 2024)"},
+      {R(3, 2, 3, 22, 2023, 1), "  (Every 1 months, anchored on March 22nd, 2023)"},
+      {R(2, 5, 11, 0, 0, 4), "  (annual--4th Thursday of November)"},
+      {R(2, 2, 5, 0, 0, 6), "  (annual--last Monday of May)"},
+      {R(2, 2, 0, 0, 2024, 1), "  (2024--1st Monday of any month)"},
+      {R(0, 2, 0, 0, 0), "  (annual--any month--Mondays)"},
+      {R(0, 9, 6, 0, 0), "  (annual--June--weekdays)"},
+      {R(0, 0, 2, 99, 0), "  (annual--last day of February)"},
+      {R(0, 0, 0, 15, 0), "  (annual--15th of any month)"},
+      {R(0, 0, 0, 0, 1999), "  (1999--any month)"},
+      {With(R(0, 0, 7, 4, 0), [](Rule& f) { f.weekend = 3; f.shift = -2; }),
        "  (annual--July 4th--shifted 2 days earlier--shifted off weekend to nearest weekday)"},
-      {With(F(0, 0, 7, 4, 0), [](Fields& f) { f.weekdayShift = -6; f.shift = 1; }),
+      {With(R(0, 0, 7, 4, 0), [](Rule& f) { f.weekdayShift = -6; f.shift = 1; }),
        "  (annual--July 4th--shifted 1 day later--shifted to preceding Friday)"},
-      {With(F(0, 0, 0, 0, 0), [](Fields& f) { f.weekend = 2; }),
+      {With(R(0, 0, 0, 0, 0), [](Rule& f) { f.weekend = 2; }),
        "  (annual--any month--shifted off weekend to Monday)"},
-      {With(F(0, 0, 0, 0, 0), [](Fields& f) { f.notBefore = Day(2024, 3, 1); }),
+      {With(R(0, 0, 0, 0, 0), [](Rule& f) { f.notBefore = Day(2024, 3, 1); }),
        "  (daily--not before " + Short(2024, 3, 1) + ")"},
-      {With(F(0, 0, 0, 0, 0),
-            [](Fields& f) {
+      {With(R(0, 0, 0, 0, 0),
+            [](Rule& f) {
               f.notBefore = Day(2024, 3, 1);
               f.notAfter = Day(2025, 2, 28);
             }),
@@ -165,7 +127,7 @@ TEST(RuleDescription, OneLineTexts) {
   }
 
   c_Event app;
-  Apply(With(F(0, 0, 0, 0, 0), [](Fields& f) { f.application = 1; }), &app);
+  Apply(With(R(0, 0, 0, 0, 0), [](Rule& f) { f.application = 1; }), &app);
   app.GetTime()->SetAll(0, 14, 30);
   EXPECT_EQ(RuleDescription(app), "  (application--2:30 pm--annual--any month)");
   char out[8];

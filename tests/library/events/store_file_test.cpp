@@ -255,6 +255,33 @@ TEST(StoreFile, ImportSkipsDuplicatesWithTheirDates) {
   EXPECT_EQ(third->GetListId(), user.DefaultList()->Id());
 }
 
+TEST(StoreFile, ImportFindsDuplicatesWithinTheFileAndAfterDeletions) {
+  TestFolder folder;
+  c_Date yesterday;
+  yesterday.SetToday();
+  yesterday.SubtractDays(1);
+  c_EventStore source;
+  for (int copy = 0; copy < 2; ++copy) {
+    AddEvent(source, "Past", yesterday.GetMonth(), yesterday.GetDay(), yesterday.GetYear());
+    AddEvent(source, "Future", 1, 1, 2090);
+    AddEvent(source, "Future", 1, 2, 2090);  // same text, another rule: no duplicate
+  }
+  std::string file = folder.File("twice.evt");
+  ASSERT_TRUE(source.Save(file.c_str(), true));
+
+  c_EventStore user;
+  AddEvent(user, "Future", 1, 2, 2090);
+  user.Load(file.c_str(), c_EventStore::kLoadEventsFile, true, true);
+  // The obsolete "Past" goes twice (its first copy was deleted before the second was read).
+  EXPECT_EQ(ChainTexts(user), "Future,Future");
+  EXPECT_EQ(user.GetHead()->GetDay(), 2);
+  EXPECT_EQ(user.GetTail()->GetDay(), 1);
+  // After the load the plain duplicate check still sees every event.
+  c_Event* again = korvel::testing::MakeEvent(user, "Future", 1, 1, 2090);
+  EXPECT_EQ(user.Add(again, true, nullptr), kDuplicateEvent);
+  user.DestroyEvent(again);
+}
+
 TEST(StoreFile, ExportKeepsNameListsAndDirtyFlag) {
   TestFolder folder;
   FullStore full(4);

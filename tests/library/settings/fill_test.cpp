@@ -18,6 +18,20 @@ constexpr ColorRef kRed = 0x0000FF;
 constexpr ColorRef kBlue = 0xFF0000;
 constexpr ColorRef kGreen = 0x00FF00;
 
+// The bounding box of one exact colour.
+Rect ColourBox(const Image& img, ColorRef colour) {
+  Rect box{img.Width(), img.Height(), 0, 0};
+  for (int y = 0; y < img.Height(); ++y)
+    for (int x = 0; x < img.Width(); ++x)
+      if (img.Pixel(x, y) == colour) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x + 1);
+        box.bottom = std::max(box.bottom, y + 1);
+      }
+  return box;
+}
+
 TEST(Fills, LoadAndStoreThroughTheFillGroup) {
   ColorSettings colors;
   PackedSettings packed;
@@ -133,19 +147,7 @@ class Placements : public ::testing::Test {
     EXPECT_TRUE(pic.SavePng(path));
     return path;
   }
-  // The bounding box of red pixels.
-  static Rect RedBox(const Image& img) {
-    Rect box{img.Width(), img.Height(), 0, 0};
-    for (int y = 0; y < img.Height(); ++y)
-      for (int x = 0; x < img.Width(); ++x)
-        if (img.Pixel(x, y) == kRed) {
-          box.left = std::min(box.left, x);
-          box.top = std::min(box.top, y);
-          box.right = std::max(box.right, x + 1);
-          box.bottom = std::max(box.bottom, y + 1);
-        }
-    return box;
-  }
+  static Rect RedBox(const Image& img) { return ColourBox(img, kRed); }
   TempDir dir_;
 };
 
@@ -304,20 +306,6 @@ TEST(Pictures, StoredBackslashesOpenAsSlashes) {
   SetProgramDirectory(saved);
   EXPECT_EQ(p.Status(), Picture::kLoaded);
   EXPECT_EQ(p.Width(), 3);
-}
-
-// The bounding box of one exact colour.
-Rect ColourBox(const Image& img, ColorRef colour) {
-  Rect box{img.Width(), img.Height(), 0, 0};
-  for (int y = 0; y < img.Height(); ++y)
-    for (int x = 0; x < img.Width(); ++x)
-      if (img.Pixel(x, y) == colour) {
-        box.left = std::min(box.left, x);
-        box.top = std::min(box.top, y);
-        box.right = std::max(box.right, x + 1);
-        box.bottom = std::max(box.bottom, y + 1);
-      }
-  return box;
 }
 
 FontSpec BigFont(int shadow) {

@@ -54,7 +54,7 @@ TEST_F(ControlsTest, DateFieldTakesKeysOneByOneAndUndoesTheBadOnes) {
   ASSERT_NE(date, nullptr);
   EXPECT_TRUE(g_reports.empty());  // nothing is reported while the control is made
   c_DialogDriver field(date);
-  EXPECT_EQ(field.Text(kDateField), "03 / 05 / 2024");
+  EXPECT_EQ(field.Text(kDateField), "3 / 5 / 2024");
   // Key by key: "1" "3" makes month 13, so the 3 is taken back with a beep; "x" never enters.
   field.Type(kDateField, "13x2/31/2023");
   EXPECT_EQ(field.Text(kDateField), "12/31/2023");
