@@ -268,12 +268,14 @@ int c_EventStore::Load(const char* name, int mode, bool deleteObsolete, bool imp
           dirty_ = 1;
         }
         if (record.GetTimestamp() == 0) dirty_ = 1;
-        if (AddListRecord(record) < 0) {
+        c_EventList* added = ListAt(AddListRecord(record));
+        if (!added) {
           dirty_ = 1;  // beyond the table: its events go to the default list
           continue;
         }
-        if (isDefault) defaultListId_ = record.Id();
-        if (record.GetTimestamp() > newestTimestamp_) newestTimestamp_ = record.GetTimestamp();
+        if (isDefault) defaultListId_ = added->Id();
+        // The record as stored: a timestamp of 0 became now, which the next save writes.
+        if (added->GetTimestamp() > newestTimestamp_) newestTimestamp_ = added->GetTimestamp();
       }
       if (!DefaultList() && listCount_ > 0) defaultListId_ = lists_[0].Id();
       if (header.groupCount > 0 && groupTable_) groupTable_->clear();

@@ -1,5 +1,6 @@
 // korvel calc and korvel dialog, end to end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -19,7 +20,8 @@ struct Outcome {
 
 // Runs korvel without a display, so that nothing can open a window.
 Outcome Korvel(const std::string& args) {
-  const std::string errFile = ::testing::TempDir() + "calc_command_err.txt";
+  // Tests run in parallel processes: each needs its own file.
+  const std::string errFile = ::testing::TempDir() + "calc_command_err." + std::to_string(::getpid()) + ".txt";
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C TZ=UTC '" KORVEL_BINARY_DIR
                               "/bin/korvel' " + args + " 2>'" + errFile + "'";
   Outcome o;
