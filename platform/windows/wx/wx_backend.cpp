@@ -225,6 +225,8 @@ class WxBackend : public c_UiBackend {
       case MB_YESNO: style |= wxYES_NO; break;
       case MB_YESNOCANCEL: style |= wxYES_NO | wxCANCEL; break;
       case MB_RETRYCANCEL: style |= wxOK | wxCANCEL; break;
+      case MB_ABORTRETRYIGNORE:
+      case MB_CANCELTRYCONTINUE: style |= wxYES_NO | wxCANCEL; break;
       default: style |= wxOK; break;
     }
     switch (type & MB_ICONMASK) {
@@ -236,12 +238,21 @@ class WxBackend : public c_UiBackend {
     }
     if ((type & MB_DEFMASK) == MB_DEFBUTTON2) style |= wxNO_DEFAULT;
     wxMessageDialog box(WidgetOf(owner), ToWx(text), ToWx(caption), style);
-    if ((type & MB_TYPEMASK) == MB_RETRYCANCEL) box.SetOKCancelLabels("&Retry", "Cancel");
+    // Three-button boxes borrow the toolkit's yes/no/cancel buttons under their own labels.
+    int buttons[3];
+    MessageBoxButtons(type, buttons);
+    switch (type & MB_TYPEMASK) {
+      case MB_RETRYCANCEL: box.SetOKCancelLabels("&Retry", "Cancel"); break;
+      case MB_ABORTRETRYIGNORE: box.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore"); break;
+      case MB_CANCELTRYCONTINUE: box.SetYesNoCancelLabels("Cancel", "&Try Again", "&Continue"); break;
+      default: break;
+    }
+    bool threeOwn = (type & MB_TYPEMASK) == MB_ABORTRETRYIGNORE || (type & MB_TYPEMASK) == MB_CANCELTRYCONTINUE;
     switch (box.ShowModal()) {
       case wxID_OK: return (type & MB_TYPEMASK) == MB_RETRYCANCEL ? IDRETRY : IDOK;
-      case wxID_YES: return IDYES;
-      case wxID_NO: return IDNO;
-      default: return IDCANCEL;
+      case wxID_YES: return threeOwn ? buttons[0] : IDYES;
+      case wxID_NO: return threeOwn ? buttons[1] : IDNO;
+      default: return threeOwn ? buttons[2] : IDCANCEL;
     }
   }
 
