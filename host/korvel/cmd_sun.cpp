@@ -15,6 +15,7 @@
 #include "host/korvel/command.h"
 #include "host/korvel/output.h"
 #include "library/settings/settings_file.h"
+#include "platform/timezone/timezone.h"
 
 namespace korvel::cli {
 namespace {
@@ -189,12 +190,20 @@ Place ReadPlace(Args& args) {
   return p;
 }
 
+// --tz takes a zone name (a file of the zone database) or a POSIX rule; a name that climbs out
+// of the database or names no zone is refused rather than silently read as universal time.
 void UseZone(Args& args) {
   const std::optional<std::string> zone = args.Option("--tz");
   if (!zone) return;
-  if (zone->empty()) throw UsageError("--tz needs a zone name, such as Europe/Oslo or UTC");
-  setenv("TZ", zone->c_str(), 1);
+  const std::string& z = *zone;
+  const bool climbs = z.find("..") != std::string::npos || z[0] == '/' || z[0] == ':';
+  if (z.empty() || climbs)
+    throw UsageError("--tz needs a zone name, such as Europe/Oslo or UTC: \"" + z + "\"");
+  setenv("TZ", z.c_str(), 1);
   tzset();
+  TIME_ZONE_INFORMATION info;
+  if (!GetTimeZoneInformationForYear(2000, &info))
+    throw UsageError("unknown time zone: \"" + z + "\"");
 }
 
 void PrintDayText(const LocalDay& day) {

@@ -174,6 +174,8 @@ TEST(SunCommand, BadCommandLinesAreUsageErrors) {
                           "2024-06-21 --lat x --lon 0", "--month 2024-6 --lat 0 --lon 0",
                           "--month 2024-13 --lat 0 --lon 0", "2024-02-30 --lat 0 --lon 0",
                           "2024-06-21 --lat 0 --lon 0 --twilight 5", "2024-06-21 --lat 0 --lon 0 --tz",
+                          "2024-06-21 --lat 0 --lon 0 --tz Nowhere/Atlantis",
+                          "2024-06-21 --lat 0 --lon 0 --tz ../../etc/passwd",
                           "2024-06-21 --lat 0 --lon 0 --bogus"}) {
     const Result r = Korvel(bad);
     EXPECT_EQ(r.status, 2) << bad << ": " << r.out;

@@ -125,6 +125,40 @@ class OwnerDrawnButton : public wxWindow {
   bool pressed_ = false;
 };
 
+// A button too small for the theme's padding ("V", "<"): drawn plainly with its label centred.
+class SmallButton : public wxWindow {
+ public:
+  SmallButton(wxWindow* parent, HWND handle, const wxPoint& at, const wxSize& size)
+      : wxWindow(parent, wxID_ANY, at, size, wxBORDER_NONE), handle_(handle) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxPaintDC dc(this);
+      wxRect r = GetClientRect();
+      dc.SetBrush(wxBrush(pressed_ ? wxColour(200, 200, 200) : wxColour(238, 238, 236)));
+      dc.SetPen(wxPen(wxColour(160, 160, 160)));
+      dc.DrawRoundedRectangle(r, 3);
+      dc.SetTextForeground(IsEnabled() ? wxColour(40, 40, 40) : wxColour(150, 150, 150));
+      dc.SetFont(GetFont());
+      dc.DrawLabel(GetLabel(), r, wxALIGN_CENTRE);
+    });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { pressed_ = true; Refresh(); });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+      bool inside = GetClientRect().Contains(e.GetPosition());
+      pressed_ = false;
+      Refresh();
+      if (inside) user::Click(handle_);
+    });
+  }
+  void SetLabel(const wxString& label) override {
+    wxWindow::SetLabel(label);
+    Refresh();
+  }
+
+ private:
+  HWND handle_;
+  bool pressed_ = false;
+};
+
 // Owner-drawn list rows.
 class OwnerDrawnList : public wxVListBox {
  public:
@@ -191,6 +225,8 @@ class WxBackend : public c_UiBackend {
       case MB_YESNO: style |= wxYES_NO; break;
       case MB_YESNOCANCEL: style |= wxYES_NO | wxCANCEL; break;
       case MB_RETRYCANCEL: style |= wxOK | wxCANCEL; break;
+      case MB_ABORTRETRYIGNORE:
+      case MB_CANCELTRYCONTINUE: style |= wxYES_NO | wxCANCEL; break;
       default: style |= wxOK; break;
     }
     switch (type & MB_ICONMASK) {
@@ -202,12 +238,21 @@ class WxBackend : public c_UiBackend {
     }
     if ((type & MB_DEFMASK) == MB_DEFBUTTON2) style |= wxNO_DEFAULT;
     wxMessageDialog box(WidgetOf(owner), ToWx(text), ToWx(caption), style);
-    if ((type & MB_TYPEMASK) == MB_RETRYCANCEL) box.SetOKCancelLabels("&Retry", "Cancel");
+    // Three-button boxes borrow the toolkit's yes/no/cancel buttons under their own labels.
+    int buttons[3];
+    MessageBoxButtons(type, buttons);
+    switch (type & MB_TYPEMASK) {
+      case MB_RETRYCANCEL: box.SetOKCancelLabels("&Retry", "Cancel"); break;
+      case MB_ABORTRETRYIGNORE: box.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore"); break;
+      case MB_CANCELTRYCONTINUE: box.SetYesNoCancelLabels("Cancel", "&Try Again", "&Continue"); break;
+      default: break;
+    }
+    bool threeOwn = (type & MB_TYPEMASK) == MB_ABORTRETRYIGNORE || (type & MB_TYPEMASK) == MB_CANCELTRYCONTINUE;
     switch (box.ShowModal()) {
       case wxID_OK: return (type & MB_TYPEMASK) == MB_RETRYCANCEL ? IDRETRY : IDOK;
-      case wxID_YES: return IDYES;
-      case wxID_NO: return IDNO;
-      default: return IDCANCEL;
+      case wxID_YES: return threeOwn ? buttons[0] : IDYES;
+      case wxID_NO: return threeOwn ? buttons[1] : IDNO;
+      default: return threeOwn ? buttons[2] : IDCANCEL;
     }
   }
 
@@ -396,6 +441,7 @@ class WxBackend : public c_UiBackend {
         return new wxStaticBox(parent, wxID_ANY, "", at, size);
       case ControlKind::Button:
       case ControlKind::DefaultButton: {
+        if (size.x < 48 && w->kind == ControlKind::Button) return new SmallButton(parent, h, at, size);
         auto* b = new wxButton(parent, wxID_ANY, "", at, size);
         if (w->kind == ControlKind::DefaultButton) b->SetDefault();
         b->Bind(wxEVT_BUTTON, [h](wxCommandEvent&) { user::Click(h); });
@@ -606,6 +652,7 @@ class WxBackend : public c_UiBackend {
       if (w->current >= 0 && static_cast<std::size_t>(w->current) < n->GetPageCount()) n->ChangeSelection(static_cast<std::size_t>(w->current));
     } else if (!selectionOnly) {
       if (dynamic_cast<OwnerDrawnButton*>(widget) || dynamic_cast<wxPanel*>(widget)) widget->Refresh();
+      else if (auto* small = dynamic_cast<SmallButton*>(widget)) small->SetLabel(text);
       else if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget)) top->SetTitle(text);
       else widget->SetLabel(text);
     }
@@ -748,6 +795,7 @@ bool SaveWindowScreenshot(HWND window, const std::string& path) {
 bool ToolkitClick(HWND control) {
   wxWindow* widget = ControlWidget(control);
   if (!widget || !widget->IsEnabled()) return false;
+  if (dynamic_cast<SmallButton*>(widget)) return user::Click(control);
   if (auto* b = dynamic_cast<wxButton*>(widget)) {
     wxCommandEvent e(wxEVT_BUTTON, b->GetId());
     e.SetEventObject(b);

@@ -166,6 +166,11 @@ TEST_F(CalculatorWindowTest, TypedDatesAndDaysApartMoveEachOther) {
   EXPECT_EQ(d.Text(kCalcTotal), "-10 days total");
   EXPECT_EQ(d.Text(kCalcWeeksDays), "-1 weeks, -3 days");
 
+  // Typing a later second date key by key never passes through an earlier year on the way.
+  d.Child(kCalcSecondDate).Type(korvel::ui::kDateField, "3/1/2024");
+  EXPECT_EQ(FirstField(), "01/01/2024");
+  EXPECT_EQ(d.Text(kCalcDaysApart), "60");
+
   // A second date earlier than the first, chosen in its control, moves the first date.
   d.Child(kCalcSecondDate).Paste(korvel::ui::kDateField, "12/01/2023");
   EXPECT_EQ(FirstField(), "12 / 1 / 2023");

@@ -39,6 +39,7 @@ TEST(GuiSmokeTest, DateCalculatorInARealWindow) {
 
   HWND first = GetDlgItem(GetDlgItem(calc, kCalcFirstDate), korvel::ui::kDateField);
   HWND second = GetDlgItem(GetDlgItem(calc, kCalcSecondDate), korvel::ui::kDateField);
+  EXPECT_EQ(ToolkitText(GetDlgItem(GetDlgItem(calc, kCalcFirstDate), korvel::ui::kDateDropButton)), "V");
   TypeThroughToolkit(first, "01/01/2024");
   TypeThroughToolkit(GetDlgItem(calc, kCalcDaysApart), "90");
   EXPECT_EQ(ToolkitText(second), "3 / 31 / 2024");
