@@ -2,14 +2,13 @@
 // library's own routine.
 #include "astro/korvel_astro.h"
 
+#include <cmath>
+
 #include "astro/call_guard.h"
 #include "astro/ephemeris.h"
 #include "astro/riseset.h"
 
-#if __has_include("platform/windows/window.h")
 #include "platform/windows/window.h"
-#define KORVEL_ASTRO_HAS_WINDOWS 1
-#endif
 
 namespace {
 
@@ -18,13 +17,9 @@ using namespace korvel::astro;
 constexpr double kUpAllDaySunAltitude = -0.24085;
 constexpr double kUpAllDayMoonAltitude = -0.225;
 
+// Synchronous, as the host's progress bar expects; the window procedure must not call back.
 void SendProgress(void* window, unsigned long wParam) {
-#if defined(KORVEL_ASTRO_HAS_WINDOWS)
   SendMessageA(static_cast<HWND>(window), kAstroProgressMessage, static_cast<WPARAM>(wParam), 0);
-#else
-  (void)window;
-  (void)wParam;
-#endif
 }
 
 }  // namespace
@@ -43,6 +38,10 @@ double AstroSolarDeclination(double jd) {
 
 void AstroCalcRiseAndSet(double jd, double& rise, double& set, int body) {
   CallGuard guard("AstroCalcRiseAndSet");
+  if (!std::isfinite(jd)) {
+    rise = set = 0.0;  // no instant to refine from: neither event settles
+    return;
+  }
   const Body which = body == 0 ? Body::Sun : Body::Moon;
   const double noon = LocalMeanNoon(jd);
   double hintRise = noon, hintSet = noon;
@@ -63,6 +62,10 @@ void AstroCalcRiseAndSet(double jd, double& rise, double& set, int body) {
 
 bool FindTwilightZone(double rise, double set, double& begin, double& end) {
   CallGuard guard("FindTwilightZone");
+  if (!std::isfinite(rise) || !std::isfinite(set)) {
+    begin = end = -1.0;
+    return false;
+  }
   return FindTwilight(rise, set, begin, end);
 }
 

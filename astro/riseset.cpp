@@ -154,8 +154,15 @@ bool ScanAroundTransit(Body body, double transit, double& rise, double& set) {
 double MoonStep(double t, double& hintRise, double& hintSet) {
   double transitWithoutCrossing = -1.0;
   double r = RefineRiseSet(Body::Moon, t, hintRise, hintSet, &transitWithoutCrossing);
-  if (r >= 0.0) return r;
   double rise = -1.0, set = -1.0;
+  if (r >= 0.0) {
+    // A rise or set whose refinement did not settle is looked for around its transit instead.
+    if ((hintRise == 0.0 || hintSet == 0.0) && ScanAroundTransit(Body::Moon, r, rise, set)) {
+      if (hintRise == 0.0 && rise >= 0.0) hintRise = rise;
+      if (hintSet == 0.0 && set >= 0.0) hintSet = set;
+    }
+    return r;
+  }
   const double centre = transitWithoutCrossing >= 0.0 ? transitWithoutCrossing : t;
   if (ScanAroundTransit(Body::Moon, centre, rise, set)) {
     hintRise = rise;
@@ -180,7 +187,7 @@ void BoundHints(double t, double& hintRise, double& hintSet) {
 }
 
 void StoreInDay(double* out, double value, double jd) {
-  if (out != nullptr && value >= jd && value <= jd + 1.0) *out = value;
+  if (out != nullptr && value >= jd && value <= jd + 1.0) *out = value;  // NaN is never in
 }
 
 // One output of the day table.  A later event of the day replaces an earlier one, but the
@@ -190,7 +197,7 @@ class DayOutput {
   DayOutput(double* out, double jd) : out_(out), jd_(jd) {}
   void Store(double value, bool marker) {
     if (marker && real_) return;
-    if (out_ == nullptr || value < jd_ || value > jd_ + 1.0) return;
+    if (out_ == nullptr || !(value >= jd_ && value <= jd_ + 1.0)) return;  // NaN is never in
     *out_ = value;
     real_ = real_ || !marker;
   }
@@ -210,7 +217,7 @@ class EventList {
   // An event that did not settle (0.0) would read as the end of the list; it is left out, and
   // so is an event already listed (found again from a neighbouring step).
   void Append(double value) {
-    if (value == 0.0 || count_ >= capacity_) return;
+    if (value == 0.0 || !std::isfinite(value) || count_ >= capacity_) return;
     if (unique_)
       for (int i = 0; i < count_; ++i)
         if (std::fabs(slots_[i] - value) < 0.001) return;

@@ -42,7 +42,11 @@ function(korvel_test name)
     KORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
     KORVEL_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "TZ=UTC;LC_ALL=C;${A_ENV}")
+  # The test environment goes through env(1) as the program's launcher: gtest_discover_tests
+  # would split a list of ENVIRONMENT entries and keep only the first.
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "env;TZ=UTC;LC_ALL=C;${A_ENV}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # korvel_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program (not part of the test run).

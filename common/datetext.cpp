@@ -14,9 +14,18 @@ struct Names {
   std::string month[13], shortMonth[13];
 };
 
-std::mutex g_namesMutex;
-Names g_names;
-bool g_namesLoaded = false;
+// Built on first use, so that a library's load-time start-up may ask for them before the
+// static objects of this file would have been constructed.
+struct NameTables {
+  std::mutex mutex;
+  Names names;
+  bool loaded = false;
+};
+
+NameTables& Tables() {
+  static NameTables tables;
+  return tables;
+}
 
 // The names come from formatting real dates with the name pictures: the seven days from a
 // Sunday near today, kept within one month, and the first of each month of this year.
@@ -42,12 +51,13 @@ Names BuildNames() {
 }
 
 const Names& LocalNames() {
-  std::lock_guard<std::mutex> lock(g_namesMutex);
-  if (!g_namesLoaded) {
-    g_names = BuildNames();
-    g_namesLoaded = true;
+  NameTables& t = Tables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  if (!t.loaded) {
+    t.names = BuildNames();
+    t.loaded = true;
   }
-  return g_names;
+  return t.names;
 }
 
 const char* Entry(const std::string (&table)[8], int i) { return i >= 1 && i <= 7 ? table[i].c_str() : ""; }
@@ -97,9 +107,10 @@ std::string Decimal(int value, int width) {
 
 void LoadLocalNames() {
   Names names = BuildNames();
-  std::lock_guard<std::mutex> lock(g_namesMutex);
-  g_names = std::move(names);
-  g_namesLoaded = true;
+  NameTables& t = Tables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.names = std::move(names);
+  t.loaded = true;
 }
 
 const char* WeekdayName(int weekday) { return Entry(LocalNames().weekday, weekday); }

@@ -15,6 +15,7 @@
 #include "host/korvel/command.h"
 #include "host/korvel/output.h"
 #include "library/settings/settings_file.h"
+#include "platform/timezone/timezone.h"
 
 namespace korvel::cli {
 namespace {
@@ -31,6 +32,7 @@ enum class AllDay { No, Up, Down };
 struct LocalDay {
   c_Date date;
   double startUt = 0.0;  // the instant the local day begins
+  double endUt = 0.0;    // the instant the next one begins (23 or 25 hours on a clock change)
   std::optional<double> events[kEvents];
   AllDay sun = AllDay::No, moon = AllDay::No;
 };
@@ -43,6 +45,14 @@ std::string IsoText(const c_Date& d) { return FormatIsoDate(d.GetYear(), d.GetMo
 
 double LocalDayStart(const c_Date& date) {
   return LocalToUniversal(date, date.GetDayNumber() - 4 - 0.5);
+}
+
+void SetBounds(LocalDay& day, const c_Date& date) {
+  day.date = date;
+  day.startUt = LocalDayStart(date);
+  c_Date next = date;
+  next.NextDay();
+  day.endUt = LocalDayStart(next);
 }
 
 // A value the tables return that is an event: not 0.0 (none), not −1.0 (not found), and not the
@@ -63,12 +73,13 @@ AllDay AllDayOf(double startUt, int body) {
 
 LocalDay ComputeDay(const c_Date& date) {
   LocalDay day;
-  day.date = date;
-  day.startUt = LocalDayStart(date);
+  SetBounds(day, date);
   double v[kEvents];
   AstroCalcDay(day.startUt, &v[SunRise], &v[SunSet], &v[MoonRise], &v[MoonSet], &v[TwilightBegin],
                &v[TwilightEnd]);
-  for (int i = 0; i < kEvents; ++i) day.events[i] = AsEvent(v[i]);
+  // On a 23-hour day the last hour of the table's day belongs to the next one.
+  for (int i = 0; i < kEvents; ++i)
+    if (AsEvent(v[i]) && v[i] < day.endUt) day.events[i] = v[i];
   day.sun = AllDayOf(day.startUt, 0);
   day.moon = AllDayOf(day.startUt, 1);
   return day;
@@ -79,8 +90,7 @@ std::vector<LocalDay> ComputeMonth(int year, int month) {
   std::vector<LocalDay> days;
   for (c_Date d(month, 1, year); d.GetMonth() == month && d.GetYear() == year; d.NextDay()) {
     LocalDay day;
-    day.date = d;
-    day.startUt = LocalDayStart(d);
+    SetBounds(day, d);
     day.sun = AllDayOf(day.startUt, 0);
     day.moon = AllDayOf(day.startUt, 1);
     days.push_back(day);
@@ -103,7 +113,7 @@ std::vector<LocalDay> ComputeMonth(int year, int month) {
       if (!jd) continue;
       for (LocalDay& day : days) {
         // The first event of its kind on a local day is the one shown.
-        if (*jd >= day.startUt && *jd < day.startUt + 1.0 + 1e-9) {
+        if (*jd >= day.startUt && *jd < day.endUt) {
           if (!day.events[l.event]) day.events[l.event] = jd;
           break;
         }
@@ -180,12 +190,20 @@ Place ReadPlace(Args& args) {
   return p;
 }
 
+// --tz takes a zone name (a file of the zone database) or a POSIX rule; a name that climbs out
+// of the database or names no zone is refused rather than silently read as universal time.
 void UseZone(Args& args) {
   const std::optional<std::string> zone = args.Option("--tz");
   if (!zone) return;
-  if (zone->empty()) throw UsageError("--tz needs a zone name, such as Europe/Oslo or UTC");
-  setenv("TZ", zone->c_str(), 1);
+  const std::string& z = *zone;
+  const bool climbs = z.find("..") != std::string::npos || z[0] == '/' || z[0] == ':';
+  if (z.empty() || climbs)
+    throw UsageError("--tz needs a zone name, such as Europe/Oslo or UTC: \"" + z + "\"");
+  setenv("TZ", z.c_str(), 1);
   tzset();
+  TIME_ZONE_INFORMATION info;
+  if (!GetTimeZoneInformationForYear(2000, &info))
+    throw UsageError("unknown time zone: \"" + z + "\"");
 }
 
 void PrintDayText(const LocalDay& day) {

@@ -1,10 +1,9 @@
 #include "library/events/calculator.h"
 
-#include <langinfo.h>
-
 #include <algorithm>
 #include <cstdio>
 
+#include "common/datetext.h"
 #include "library/ui/date_control.h"
 #include "platform/windows/common_dialogs.h"
 #include "platform/windows/dialog_template.h"
@@ -153,7 +152,7 @@ c_Date DateDaysApart(const c_Date& first, int n, bool weekdays) {
 
 std::string WeekdayName(int weekday) {
   if (weekday < 1 || weekday > 7) return std::string();
-  return nl_langinfo(static_cast<nl_item>(DAY_1 + weekday - 1));
+  return ::WeekdayName(weekday);
 }
 
 namespace {
@@ -162,14 +161,14 @@ const win::DialogTemplate kCalculatorTemplate{
     "DLG_CALCULATOR", "Korvel Date Calculator", 252, 178,
     {
         {-1, ControlKind::Static, "First date:", 6, 8, 50, 8},
-        {kCalcFirstFrame, ControlKind::Frame, "", 60, 6, 84, 12},
+        {kCalcFirstFrame, ControlKind::Frame, "", 60, 5, 84, 14},
         {kCalcFirstWeekday, ControlKind::Static, "", 148, 8, 50, 8},
         {kCalcFirstToday, ControlKind::Button, "Today", 204, 5, 42, 14, WS_TABSTOP},
         {-1, ControlKind::Static, "Days apart:", 6, 26, 50, 8},
-        {kCalcDaysApart, ControlKind::Edit, "0", 60, 24, 52, 12, WS_TABSTOP | ES_NUMBER | KVES_SIGNED},
+        {kCalcDaysApart, ControlKind::Edit, "0", 60, 23, 52, 14, WS_TABSTOP | ES_NUMBER | KVES_SIGNED},
         {kCalcMode, ControlKind::Button, "Days", 116, 23, 50, 14, WS_TABSTOP},
         {-1, ControlKind::Static, "Second date:", 6, 44, 50, 8},
-        {kCalcSecondFrame, ControlKind::Frame, "", 60, 42, 84, 12},
+        {kCalcSecondFrame, ControlKind::Frame, "", 60, 41, 84, 14},
         {kCalcSecondWeekday, ControlKind::Static, "", 148, 44, 50, 8},
         {kCalcSecondToday, ControlKind::Button, "Today", 204, 41, 42, 14, WS_TABSTOP},
         {-1, ControlKind::GroupBox, "Days apart", 6, 60, 240, 46},

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -9,9 +10,23 @@
 
 namespace {
 
-bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+// Line ends and NUL bytes (which end a text) cannot be written inside a line.
+bool HasLineBreak(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
 
 int Flag(int value) { return value ? 1 : 0; }
+
+// Texts end at a NUL byte.  A carriage return inside a line would not survive the next read
+// (lines lose a final "\r"), and the writer refuses it: the reader keeps a blank in its place.
+std::string WithoutReturns(std::string text) {
+  text = text.substr(0, text.find('\0'));
+  for (char& c : text)
+    if (c == '\r') c = ' ';
+  return text;
+}
+
+int ClampOffset(long offset) {
+  return static_cast<int>(std::clamp<long>(offset, -c_EventGroup::kOffsetLimit, c_EventGroup::kOffsetLimit));
+}
 
 std::string RelativeToFolder(const std::string& path, const std::string& folder) {
   if (folder.empty() || path.size() <= folder.size() + 1) return path;
@@ -24,7 +39,7 @@ std::string RelativeToFolder(const std::string& path, const std::string& folder)
 }  // namespace
 
 bool IsWritableGroupName(const std::string& name) {
-  return !name.empty() && name.size() <= static_cast<size_t>(c_EventGroup::kNameMax) && !HasLineBreak(name);
+  return name.size() <= static_cast<size_t>(c_EventGroup::kNameMax) && !HasLineBreak(name);
 }
 
 bool FormatGroupLine(const c_EventGroup& g, const std::string& programFolder, std::string* out) {
@@ -73,17 +88,18 @@ bool ReadGroupLine(const std::string& raw, c_EventGroup* out) {
   g.useColour = static_cast<int>(useColour);
   g.colour1 = g.colour2 = g.colour3 = g.colour4 = static_cast<uint32_t>(colour1);
   g.useSymbol = static_cast<int>(useSymbol);
-  g.symbolX = static_cast<int>(x);
-  g.symbolY = static_cast<int>(y);
+  // "%3d" columns can hold 999, which no line could carry back; offsets stay within their range.
+  g.symbolX = ClampOffset(x);
+  g.symbolY = ClampOffset(y);
   // The symbol buffer holds kSymbolMax bytes: further claimed bytes are passed over, not kept.
   for (long i = 0; i < symbolLength; ++i) {
     long byte = 0;
     bool ok = c.Number(2, 16, &byte);
     if (ok && i < c_EventGroup::kSymbolMax) g.symbolText += static_cast<char>(byte);
   }
-  g.name = c.Text(static_cast<size_t>(nameLength));
+  g.name = WithoutReturns(c.Text(static_cast<size_t>(nameLength)));
   bool extended = false;
-  g.symbolFont = c.Until("<>", &extended);
+  g.symbolFont = WithoutReturns(c.Until("<>", &extended));
   if (extended) {
     long skip = 0, colour = 0, alarm = 0, pathLength = 0, index = 0, inList = 0, isIcon = 0;
     if (c.Number(2, 10, &skip)) c.Skip(skip > 0 ? static_cast<size_t>(skip) : 0);
@@ -93,7 +109,7 @@ bool ReadGroupLine(const std::string& raw, c_EventGroup* out) {
     if (c.Number(1, 10, &alarm)) g.groupAlarm = static_cast<int>(alarm);
     if (c.Number(3, 10, &pathLength) && pathLength > 0) {
       std::string path = c.Text(static_cast<size_t>(pathLength));
-      g.iconPath = path.substr(0, c_EventGroup::kIconPathMax);
+      g.iconPath = WithoutReturns(path.substr(0, c_EventGroup::kIconPathMax));
     }
     if (c.Number(3, 16, &index)) g.iconIndex = static_cast<int>(index);
     if (c.Number(1, 10, &inList)) g.useIconInList = static_cast<int>(inList);

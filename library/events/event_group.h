@@ -48,7 +48,8 @@ using c_EventGroupTable = std::vector<c_EventGroup>;
 // The events-file header counts groups in three hexadecimal digits.
 inline constexpr size_t kMaxGroups = 0xFFF;
 
-// True when the group line can carry the name: 1 to kNameMax bytes, no line break.
+// True when the group line can carry the name: at most kNameMax bytes, no line break.  (The
+// group rules require a name besides.)
 bool IsWritableGroupName(const std::string& name);
 
 // The group line (without a line end).  An icon path inside programFolder is written relative to
@@ -59,8 +60,10 @@ bool FormatGroupLine(const c_EventGroup& group, const std::string& programFolder
 
 // Reads a group line (a trailing "\r" or "\n" is ignored).  A line too short for its leading
 // columns is refused (false).  The symbol text and the icon path are bounded by their limits and
-// the name by the line, whatever lengths the line claims; a line without the "<>" part gives
-// colours 2 to 4 equal to colour 1, no icon and the three flags 0.
+// the name by the line, whatever lengths the line claims; offsets are kept within -30 .. 30 and
+// a carriage return inside a text becomes a blank, so that what is read can be written again.
+// A line without the "<>" part gives colours 2 to 4 equal to colour 1, no icon and the three
+// flags 0.
 bool ReadGroupLine(const std::string& line, c_EventGroup* out);
 
 // The smallest positive id that no group in the table uses.

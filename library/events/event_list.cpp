@@ -15,7 +15,8 @@ void c_EventList::SetName(const std::string& name) {
 }
 
 bool IsWritableListName(const std::string& name) {
-  return name.size() <= static_cast<size_t>(kListNameWritable) && name.find_first_of("\r\n") == std::string::npos;
+  return name.size() <= static_cast<size_t>(kListNameWritable) &&
+         name.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
 bool FormatListLine(const c_EventList& list, bool isDefault, std::string* out) {
@@ -42,7 +43,12 @@ bool ReadListLine(const std::string& raw, c_EventList* out, bool* isDefault) {
   if (!columns.Number(2, 16, &length)) return false;
   GUID id;
   if (CLSIDFromString(idText.c_str(), &id) != S_OK) CoCreateGuid(&id);
+  // The name is text: it ends at a NUL byte, and a carriage return inside it, which the next
+  // read would not keep, becomes a blank.
   std::string name = columns.Text(static_cast<size_t>(length));
+  name = name.substr(0, name.find('\0'));
+  for (char& ch : name)
+    if (ch == '\r') ch = ' ';
   long timestamp = 0;
   if (!columns.Number(8, 16, &timestamp)) timestamp = 0;
   *out = c_EventList(id, name, static_cast<uint32_t>(timestamp));

@@ -38,7 +38,7 @@ class c_EventList {
 // The name-length column holds two hexadecimal digits.
 inline constexpr int kListNameWritable = 255;
 
-// True when a list line can carry the name: at most kListNameWritable bytes, no line break.
+// True when a list line can carry the name: at most kListNameWritable bytes, no line break or NUL.
 bool IsWritableListName(const std::string& name);
 
 // The list line (without a line end); false when the name cannot be written.
@@ -46,6 +46,7 @@ bool FormatListLine(const c_EventList& list, bool isDefault, std::string* out);
 
 // Reads a list line (a trailing "\r" or "\n" is ignored).  A line too short for its leading
 // columns is refused (false).  Otherwise the record gets what the line holds, never reading past
-// its end: an id that does not parse becomes a fresh one, a name is cut where the line ends, and
+// its end: an id that does not parse becomes a fresh one, a name is cut where the line ends (or
+// at a NUL byte; a carriage return in it becomes a blank), and
 // a missing or malformed timestamp reads 0.
 bool ReadListLine(const std::string& line, c_EventList* out, bool* isDefault);

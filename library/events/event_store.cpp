@@ -1,6 +1,7 @@
 #include "library/events/event_store.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "library/events/event_legacy.h"
 #include "library/events/event_line.h"
@@ -73,8 +74,14 @@ c_Event* c_EventStore::Add(c_Event* ev, bool checkDuplicates, c_Event* replace) 
   char line[kEventLineBuffer];
   if (!ev->Format(line, true)) return nullptr;
   if (checkDuplicates) {
-    for (c_Event* e = head_; e; e = e->GetNext())
-      if (e->IsSameRule(ev)) return kDuplicateEvent;
+    if (ruleIndex_) {
+      auto [first, last] = ruleIndex_->equal_range(RuleKey(ev));
+      for (auto it = first; it != last; ++it)
+        if (it->second->IsSameRule(ev)) return kDuplicateEvent;
+    } else {
+      for (c_Event* e = head_; e; e = e->GetNext())
+        if (e->IsSameRule(ev)) return kDuplicateEvent;
+    }
     // Events brought in from elsewhere lose their group and land in the default list.
     ev->SetGroupId(0);
     if (c_EventList* list = DefaultList()) ev->SetListId(list->Id());
@@ -87,6 +94,8 @@ c_Event* c_EventStore::Add(c_Event* ev, bool checkDuplicates, c_Event* replace) 
     if (before) before->SetNext(ev); else head_ = ev;
     if (after) after->SetPrevious(ev); else tail_ = ev;
     if (cursor_ == replace) cursor_ = ev;
+    UnindexRule(replace);
+    IndexRule(ev);
     replace->SetNext(nullptr);
     replace->SetPrevious(nullptr);
     DestroyEvent(replace);
@@ -99,7 +108,36 @@ c_Event* c_EventStore::Add(c_Event* ev, bool checkDuplicates, c_Event* replace) 
 
 // --- the chain
 
+// The text and the date fields are compared by IsSameRule, so events of the same rule always
+// share a key; the key only narrows the events that IsSameRule then compares.
+size_t c_EventStore::RuleKey(const c_Event* ev) {
+  size_t key = std::hash<std::string_view>()(ev->GetText());
+  for (int field : {ev->GetMonth(), ev->GetDay(), ev->GetYear()}) key = key * 1000003u ^ static_cast<size_t>(field);
+  return key;
+}
+
+void c_EventStore::IndexRule(c_Event* ev) {
+  if (ruleIndex_) ruleIndex_->emplace(RuleKey(ev), ev);
+}
+
+void c_EventStore::UnindexRule(c_Event* ev) {
+  if (!ruleIndex_) return;
+  auto [first, last] = ruleIndex_->equal_range(RuleKey(ev));
+  for (auto it = first; it != last; ++it)
+    if (it->second == ev) {
+      ruleIndex_->erase(it);
+      return;
+    }
+  // Its rule changed since it was indexed: find it by the event itself.
+  for (auto it = ruleIndex_->begin(); it != ruleIndex_->end(); ++it)
+    if (it->second == ev) {
+      ruleIndex_->erase(it);
+      return;
+    }
+}
+
 void c_EventStore::Link(c_Event* ev, c_Event* before, c_Event* after) {
+  IndexRule(ev);
   ev->SetPrevious(before);
   ev->SetNext(after);
   if (before) before->SetNext(ev); else head_ = ev;
@@ -124,6 +162,7 @@ void c_EventStore::Unlink(c_Event* ev) {
   c_Event* before = ev->GetPrevious();
   c_Event* after = ev->GetNext();
   if (!before && !after && head_ != ev) return;  // not linked here: the count stays right
+  UnindexRule(ev);
   if (before) before->SetNext(after); else if (head_ == ev) head_ = after;
   if (after) after->SetPrevious(before); else if (tail_ == ev) tail_ = before;
   // An iteration that deletes the event under the cursor goes on with the next one instead of
@@ -143,6 +182,7 @@ void c_EventStore::DeleteEvent(c_Event* ev) {
 void c_EventStore::DestroyEvent(c_Event* ev) { delete ev; }
 
 void c_EventStore::Clear() {
+  if (ruleIndex_) ruleIndex_->clear();
   for (c_Event* e = head_; e;) {
     c_Event* next = e->GetNext();
     DestroyEvent(e);

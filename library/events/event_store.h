@@ -10,8 +10,11 @@
 // Ownership: the store owns every linked event.  Add refuses some events (null or
 // kDuplicateEvent); a refused event stays the caller's.  AddCopy, CreateFromIni and
 // CreateFromLine make the event themselves and destroy it when Add refuses it.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "library/events/event.h"
 #include "library/events/event_group.h"
@@ -139,6 +142,12 @@ class c_EventStore {
   // refused event is destroyed.
   c_Event* AddMade(c_Event* ev, bool import, c_Event* replace);
   void Link(c_Event* ev, c_Event* before, c_Event* after);
+  // While a Load with import runs, the linked events by a key of their rule, so that the
+  // duplicate check of Add compares an event with the few of equal key instead of every one.
+  using RuleIndex = std::unordered_multimap<size_t, c_Event*>;
+  static size_t RuleKey(const c_Event* ev);
+  void IndexRule(c_Event* ev);
+  void UnindexRule(c_Event* ev);
 
   c_EventGroupTable* groupTable_ = nullptr;
   c_EventList lists_[kMaxLists];
@@ -156,4 +165,5 @@ class c_EventStore {
   c_EventStore* mirror_[2] = {nullptr, nullptr};
   std::string mirrorFile_[2];
   GUID defaultListId_ = GUID_NULL;
+  std::unique_ptr<RuleIndex> ruleIndex_;
 };

@@ -189,6 +189,16 @@ int c_EventStore::Load(const char* name, int mode, bool deleteObsolete, bool imp
   today.SetToday();
   const std::string fileName = import ? std::string(name) : EventsFileName(name);
   std::unique_ptr<FILE, FileCloser> in;
+  // An import compares every event read with every linked one; an index of their rules keeps
+  // that from growing with the square of the events.  It lives for this load only.
+  struct IndexScope {
+    std::unique_ptr<RuleIndex>& index;
+    ~IndexScope() { index.reset(); }
+  } scope{ruleIndex_};
+  if (import && !ruleIndex_) {
+    ruleIndex_ = std::make_unique<RuleIndex>();
+    for (c_Event* e = head_; e; e = e->GetNext()) IndexRule(e);
+  }
   if (mode > 1) {
     in.reset(std::fopen(fileName.c_str(), "r"));
     if (!in) return 0;
@@ -258,12 +268,14 @@ int c_EventStore::Load(const char* name, int mode, bool deleteObsolete, bool imp
           dirty_ = 1;
         }
         if (record.GetTimestamp() == 0) dirty_ = 1;
-        if (AddListRecord(record) < 0) {
+        c_EventList* added = ListAt(AddListRecord(record));
+        if (!added) {
           dirty_ = 1;  // beyond the table: its events go to the default list
           continue;
         }
-        if (isDefault) defaultListId_ = record.Id();
-        if (record.GetTimestamp() > newestTimestamp_) newestTimestamp_ = record.GetTimestamp();
+        if (isDefault) defaultListId_ = added->Id();
+        // The record as stored: a timestamp of 0 became now, which the next save writes.
+        if (added->GetTimestamp() > newestTimestamp_) newestTimestamp_ = added->GetTimestamp();
       }
       if (!DefaultList() && listCount_ > 0) defaultListId_ = lists_[0].Id();
       if (header.groupCount > 0 && groupTable_) groupTable_->clear();

@@ -12,6 +12,8 @@
 #include "library/frame/host_context.h"
 #include "library/settings/settings_file.h"
 
+// The shared drawing objects made at load time, as canvas colours: the brushes fill with theirs,
+// the pens draw one-pixel lines in theirs.
 struct StockObjects {
   COLORREF lightGreyBrush = 0xC0C0C0;
   COLORREF whiteBrush = 0xFFFFFF;

@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 #include <sys/utsname.h>
 
+#include "common/datetext.h"
 #include "library/frame/library_state.h"
 #include "library/frame/startup.h"
 
@@ -14,6 +15,7 @@ void LibraryStartUp() {
     s.moduleFolder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
   }
   s.helpFile = (s.moduleFolder + "korvel.chm").substr(0, 255);
+  LoadLocalNames();
   struct utsname u {};
   if (uname(&u) == 0) s.osVersion = std::string(u.sysname) + " " + u.release;
   s.stock = StockObjects{};

@@ -23,6 +23,8 @@ std::optional<ColorRef> ParseColor(std::string_view text) {
 }
 
 void FontSpec::SetFaceName(std::string_view face) {
+  // A face name is a C string: it ends at its first NUL, and nothing after it is kept.
+  face = face.substr(0, std::min(face.find('\0'), face.size()));
   std::memset(lfFaceName, 0, sizeof lfFaceName);
   std::memcpy(lfFaceName, face.data(), std::min(face.size(), sizeof lfFaceName - 1));
 }

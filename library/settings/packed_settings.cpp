@@ -239,29 +239,21 @@ std::string PackedSettings::FormatTheme() const {
   return out;
 }
 
-void PackedSettings::Parse(std::string_view text) {
+void PackedSettings::ParseWalk(std::string_view text, bool themeOnly) {
+  if (themeOnly) ClearChanged();
   size_t cursor = 0;
   bool failed = false;
   for (int i = 0; i < kCount; ++i) {
+    if (themeOnly && !kFields[i].theme) continue;
     std::optional<std::int32_t> v;
     if (!failed) v = ParseField(i, cursor <= text.size() ? text.substr(cursor) : std::string_view());
     if (!v) failed = true;
     const std::int32_t value = v ? *v : kFields[i].defaultValue;
-    if (Get(i) != value) Set(i, value);
+    // A theme flags every field it covers; the whole file only what changed.
+    if (themeOnly || Get(i) != value) Set(i, value);
     if (v) cursor += static_cast<size_t>(kFields[i].width);
   }
 }
 
-void PackedSettings::ParseTheme(std::string_view text) {
-  ClearChanged();
-  size_t cursor = 0;
-  bool failed = false;
-  for (int i = 0; i < kCount; ++i) {
-    if (!kFields[i].theme) continue;
-    std::optional<std::int32_t> v;
-    if (!failed) v = ParseField(i, cursor <= text.size() ? text.substr(cursor) : std::string_view());
-    if (!v) failed = true;
-    Set(i, v ? *v : kFields[i].defaultValue);
-    if (v) cursor += static_cast<size_t>(kFields[i].width);
-  }
-}
+void PackedSettings::Parse(std::string_view text) { ParseWalk(text, false); }
+void PackedSettings::ParseTheme(std::string_view text) { ParseWalk(text, true); }

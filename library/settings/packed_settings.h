@@ -75,4 +75,7 @@ class PackedSettings : public SettingsArray<std::int32_t> {
   static std::string FormatField(int i, std::int32_t value);
   // One field's value from the start of text (exactly its width is looked at).
   static std::optional<std::int32_t> ParseField(int i, std::string_view text);
+
+ private:
+  void ParseWalk(std::string_view text, bool themeOnly);
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct StringEntry {
@@ -102,6 +103,10 @@ class TextSettings : public SettingsStringTable {
   // The fix-ups applied after every read: an outdated "Other" header back to its default, and
   // the heading codes in the first characters of the header texts.
   void FixUp();
+
+ private:
+  explicit TextSettings(std::pair<bool, char> order);
+  static std::pair<bool, char> UserDateOrder();
 };
 
 // Reads the date order and separator of the user's locale.

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <langinfo.h>
 #include <vector>
 
 #include "common/date.h"
+#include "platform/locale/locale.h"
 
 namespace korvel::ui {
 
@@ -53,29 +53,30 @@ void FieldOrder(int order, int& month, int& day, int& year) {
 }  // namespace
 
 DateLocale CurrentDateLocale() {
+  // From the short date picture of the user's locale ("M/d/yyyy", "dd.MM.yyyy", "yyyy-MM-dd").
+  const LocaleTimeInfo& info = UserLocaleTimeInfo();
+  const std::string& picture = info.shortDatePicture;
   DateLocale locale;
-  std::string format = nl_langinfo(D_FMT);  // "%m/%d/%y", "%d.%m.%Y", "%Y-%m-%d" ...
   std::string fields, separator;
-  bool leadingZero = true, twoDigit = false;
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size()) {
-      char c = format[++i];
-      if (c == '-' && i + 1 < format.size()) c = format[++i];
-      if (c == 'e') { leadingZero = false; c = 'd'; }
-      if (c == 'y') twoDigit = true;
-      if (c == 'Y') c = 'y';
-      if (c == 'm' || c == 'd' || c == 'y') fields += c;
-    } else if (fields.size() == 1 && separator.empty() && format[i] != ' ') {
-      separator = std::string(1, format[i]);
+  bool inQuote = false;
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    char c = picture[i];
+    if (c == '\'') inQuote = !inQuote;
+    if (inQuote || c == '\'') continue;
+    if (c == 'M' || c == 'd' || c == 'y') {
+      if (fields.empty() || fields.back() != c) fields += c;
+    } else if (fields.size() == 1 && separator.empty() && c != ' ') {
+      separator = std::string(1, c);
     }
   }
-  if (fields == "dmy") locale.order = 1;
-  else if (fields == "ymd") locale.order = 2;
+  locale.dayLeadingZero = picture.find("dd") != std::string::npos || picture.find("MM") != std::string::npos;
+  locale.twoDigitYears = picture.find("yyy") == std::string::npos && picture.find("yy") != std::string::npos;
+  if (fields.rfind("dM", 0) == 0) locale.order = 1;
+  else if (fields.rfind("y", 0) == 0) locale.order = 2;
   else locale.order = 0;
   if (!separator.empty()) locale.separator = separator;
-  locale.dayLeadingZero = leadingZero;
-  locale.twoDigitYears = twoDigit;
-  for (int m = 0; m < 12; ++m) locale.monthNames[m] = nl_langinfo(static_cast<nl_item>(MON_1 + m));
+  for (int m = 0; m < 12; ++m)
+    if (!info.monthNames[m].empty()) locale.monthNames[m] = info.monthNames[m];
   return locale;
 }
 
@@ -120,6 +121,15 @@ int ParseDate(const std::string& text, const DateLocale& locale, bool allowEmpty
   return c_Date(static_cast<int>(month), static_cast<int>(day), static_cast<int>(year)).GetDayNumber();
 }
 
+bool DateYearComplete(const std::string& text, const DateLocale& locale) {
+  std::vector<std::string> parts = SplitAt(text, locale.separator);
+  int mi, di, yi;
+  FieldOrder(locale.order, mi, di, yi);
+  if (static_cast<int>(parts.size()) <= yi) return false;
+  std::string year = Trim(parts[static_cast<std::size_t>(yi)]);
+  return year.size() >= (locale.twoDigitYears ? 2u : 4u);
+}
+
 bool IsDateKey(char c, const DateLocale& locale) {
   return (c >= '0' && c <= '9') || c == ' ' || locale.separator.find(c) != std::string::npos;
 }
@@ -149,14 +159,11 @@ bool DateTypingAccepts(const std::string& text, const DateLocale& locale, bool a
 }
 
 TimeLocale CurrentTimeLocale() {
+  const LocaleTimeInfo& info = UserLocaleTimeInfo();
   TimeLocale locale;
-  std::string format = nl_langinfo(T_FMT);  // "%H:%M:%S", "%I:%M:%S %p", "%l:%M %p"
-  locale.clock24 = format.find("%H") != std::string::npos || format.find("%k") != std::string::npos ||
-                   format.find("%T") != std::string::npos || format.find("%R") != std::string::npos;
-  locale.hourLeadingZero = format.find("%H") != std::string::npos ||
-                           format.find("%I") != std::string::npos ||
-                           format.find("%T") != std::string::npos ||
-                           format.find("%R") != std::string::npos;
+  locale.clock24 = !info.twelveHour;
+  locale.hourLeadingZero = info.timePicture.find("hh") != std::string::npos ||
+                           info.timePicture.find("HH") != std::string::npos;
   return locale;
 }
 

@@ -100,6 +100,35 @@ class c_ModuleObject {
   ~c_ModuleObject() { UnlockModule(); }
 };
 
+// An object implementing one interface I (its id Iid) with a plain reference count, alive
+// as an object of its module until its last Release.  The derived class implements I's own
+// methods and is created with new (one reference, the creator's).
+template <class I, const IID& Iid>
+class c_Object : public I, private c_ModuleObject {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (riid != IID_IUnknown && riid != Iid) return E_NOINTERFACE;
+    *object = static_cast<I*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  c_Object() = default;
+  virtual ~c_Object() = default;
+
+ private:
+  ULONG refs_ = 1;
+};
+
 // The class factory of a class T that has a default constructor, starts with one reference,
 // and answers QueryInterface for the interfaces it implements.  No aggregation.
 template <class T>

@@ -61,8 +61,8 @@ enum class ReadStatus {
 
 // Ceilings on what a storage holds (rows of one view; rows times properties of all views), so that
 // a small hostile file cannot ask for gigabytes.  Far above any notes file.
-inline constexpr uint64_t kMaxRows = uint64_t(1) << 24;
-inline constexpr uint64_t kMaxValues = uint64_t(1) << 25;
+inline constexpr uint64_t kMaxRows = uint64_t(1) << 22;
+inline constexpr uint64_t kMaxValues = uint64_t(1) << 23;
 
 // Decodes a whole file.  An empty input is an empty storage.  On failure, `why` says what is wrong.
 ReadStatus ReadImage(std::string_view file, Image& image, std::string& why);

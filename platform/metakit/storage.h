@@ -54,7 +54,7 @@ class c4_View {
   bool SetInt(int row, const c4_IntProp& prop, int32_t value);
   bool SetBytes(int row, const c4_BytesProp& prop, std::string_view value);
   // Appends a row of zeros and empty values; returns its index, or -1 for a null view or one
-  // at the ceiling of rows (kMaxRows in format.h, 16.7 million).
+  // at the ceiling of rows (kMaxRows in format.h, 4.2 million).
   int Add();
   bool RemoveAt(int row, int count = 1);
   bool IsValid() const { return data_ != nullptr; }

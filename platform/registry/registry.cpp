@@ -503,6 +503,30 @@ bool CanWrite(const KeyRef& ref) { return ref.access & (KEY_SET_VALUE | KEY_CREA
 
 std::string_view ValueName(const char* name) { return name ? std::string_view(name) : ""; }
 
+// Resolves a handle that must carry the access `need`, then runs f on its key in the current
+// file (reading) or under the writer lock (changing: f also receives the changed flag).
+template <class F>
+LONG ReadKey(HKEY key, REGSAM need, F&& f) {
+  KeyRef ref;
+  if (!Resolve(key, &ref)) return ERROR_INVALID_HANDLE;
+  if (!(ref.access & need)) return ERROR_ACCESS_DENIED;
+  return Inspect([&](Tree& tree) -> LONG {
+    Key* k = Find(tree, ref.root, ref.path);
+    return k ? f(*k) : ERROR_KEY_DELETED;
+  });
+}
+
+template <class F>
+LONG ChangeKey(HKEY key, REGSAM need, F&& f) {
+  KeyRef ref;
+  if (!Resolve(key, &ref)) return ERROR_INVALID_HANDLE;
+  if (!(ref.access & need)) return ERROR_ACCESS_DENIED;
+  return Mutate([&](Tree& tree, bool* changed) -> LONG {
+    Key* k = Find(tree, ref.root, ref.path);
+    return k ? f(*k, changed) : ERROR_KEY_DELETED;
+  });
+}
+
 }  // namespace
 
 std::string FilePath() {
@@ -613,20 +637,15 @@ LONG RegCloseKey(HKEY key) {
 
 LONG RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BYTE* data,
                     DWORD dataSize) {
-  KeyRef ref;
-  if (!Resolve(key, &ref)) return ERROR_INVALID_HANDLE;
-  if (!(ref.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   std::string_view name = ValueName(valueName);
   if (name.size() > kMaxValueNameLength || (!data && dataSize) ||
       (type == REG_DWORD && dataSize != 4))
     return ERROR_INVALID_PARAMETER;
   std::string bytes(reinterpret_cast<const char*>(data), data ? dataSize : 0);
-  return Mutate([&](Tree& tree, bool* changed) -> LONG {
-    Key* k = Find(tree, ref.root, ref.path);
-    if (!k) return ERROR_KEY_DELETED;
-    Value* v = k->FindValue(name);
+  return ChangeKey(key, KEY_SET_VALUE, [&](Key& k, bool* changed) -> LONG {
+    Value* v = k.FindValue(name);
     if (!v) {
-      k->values.push_back(Value{std::string(name), type, bytes});
+      k.values.push_back(Value{std::string(name), type, bytes});
     } else if (v->type != type || v->data != bytes) {
       v->type = type;
       v->data = bytes;
@@ -640,13 +659,8 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BY
 
 LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE* data,
                       DWORD* dataSize) {
-  KeyRef ref;
-  if (!Resolve(key, &ref)) return ERROR_INVALID_HANDLE;
-  if (!(ref.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  return Inspect([&](Tree& tree) -> LONG {
-    Key* k = Find(tree, ref.root, ref.path);
-    if (!k) return ERROR_KEY_DELETED;
-    Value* v = k->FindValue(ValueName(valueName));
+  return ReadKey(key, KEY_QUERY_VALUE, [&](Key& k) -> LONG {
+    Value* v = k.FindValue(ValueName(valueName));
     return v ? CopyData(*v, type, data, dataSize) : ERROR_FILE_NOT_FOUND;
   });
 }
@@ -664,46 +678,30 @@ LONG CopyName(const std::string& name, char* buffer, DWORD* chars) {
 
 LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameChars, DWORD*, DWORD* type,
                    BYTE* data, DWORD* dataSize) {
-  KeyRef ref;
-  if (!Resolve(key, &ref)) return ERROR_INVALID_HANDLE;
-  if (!(ref.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  return Inspect([&](Tree& tree) -> LONG {
-    Key* k = Find(tree, ref.root, ref.path);
-    if (!k) return ERROR_KEY_DELETED;
-    if (index >= k->values.size()) return ERROR_NO_MORE_ITEMS;
-    const Value& v = k->values[index];
+  return ReadKey(key, KEY_QUERY_VALUE, [&](Key& k) -> LONG {
+    if (index >= k.values.size()) return ERROR_NO_MORE_ITEMS;
+    const Value& v = k.values[index];
     LONG rc = CopyName(v.name, name, nameChars);
-    if (rc != ERROR_SUCCESS) return rc;
-    return CopyData(v, type, data, dataSize);
+    return rc != ERROR_SUCCESS ? rc : CopyData(v, type, data, dataSize);
   });
 }
 
 LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameChars, DWORD*, char*, DWORD*,
                    void*) {
-  KeyRef ref;
-  if (!Resolve(key, &ref)) return ERROR_INVALID_HANDLE;
-  if (!(ref.access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-  return Inspect([&](Tree& tree) -> LONG {
-    Key* k = Find(tree, ref.root, ref.path);
-    if (!k) return ERROR_KEY_DELETED;
-    if (index >= k->subkeys.size()) return ERROR_NO_MORE_ITEMS;
-    auto it = k->subkeys.begin();
+  return ReadKey(key, KEY_ENUMERATE_SUB_KEYS, [&](Key& k) -> LONG {
+    if (index >= k.subkeys.size()) return ERROR_NO_MORE_ITEMS;
+    auto it = k.subkeys.begin();
     std::advance(it, index);
     return CopyName(it->first, name, nameChars);
   });
 }
 
 LONG RegDeleteValueA(HKEY key, const char* valueName) {
-  KeyRef ref;
-  if (!Resolve(key, &ref)) return ERROR_INVALID_HANDLE;
-  if (!(ref.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   std::string_view name = ValueName(valueName);
-  return Mutate([&](Tree& tree, bool* changed) -> LONG {
-    Key* k = Find(tree, ref.root, ref.path);
-    if (!k) return ERROR_KEY_DELETED;
-    for (auto it = k->values.begin(); it != k->values.end(); ++it) {
+  return ChangeKey(key, KEY_SET_VALUE, [&](Key& k, bool* changed) -> LONG {
+    for (auto it = k.values.begin(); it != k.values.end(); ++it) {
       if (SameName(it->name, name)) {
-        k->values.erase(it);
+        k.values.erase(it);
         *changed = true;
         return ERROR_SUCCESS;
       }

@@ -68,6 +68,8 @@ class c_UiBackend {
 
   // Shows a help page (a file: URL); false when there is nothing to show it with.
   virtual bool ShowHelp(HWND owner, const std::string& url) = 0;
+  // Opens a web address or a "mailto:" address with the desktop's program for it.
+  virtual bool OpenAddress(const std::string& address) = 0;
 };
 
 // The backend in use; the process starts with a headless one.

@@ -79,6 +79,14 @@ bool ShowHelpTopic(HWND owner, const std::string& topic) {
   return CurrentBackend().ShowHelp(owner, "file://" + page.string());
 }
 
+bool OpenAddress(const std::string& address) {
+  auto startsWith = [&](const char* prefix) { return address.rfind(prefix, 0) == 0; };
+  if (!(startsWith("http://") || startsWith("https://") || startsWith("mailto:"))) return false;
+  for (unsigned char c : address)
+    if (c < 0x21 || c == 0x7F) return false;  // no blanks or control characters in an address
+  return CurrentBackend().OpenAddress(address);
+}
+
 bool SetClipboardText(HWND, const std::string& text) {
   return CurrentBackend().SetClipboardText(text);
 }

@@ -19,6 +19,9 @@ bool ChoosePrinter(HWND owner, PrintSetup& setup);
 // Shows the help page of topic ("Jmp_Calculator") from our help folder; nothing happens when
 // the page or any way to show it is missing.  Returns whether it was shown.
 bool ShowHelpTopic(HWND owner, const std::string& topic);
+// Opens a web address ("http://", "https://") or an e-mail address ("mailto:") with the
+// desktop's program.  Anything else (a path, a command) is refused.
+bool OpenAddress(const std::string& address);
 // Where the help pages are: $KORVEL_HELP_DIR, else data/help beside the installed program,
 // else the source tree's.
 std::string HelpFolder();

@@ -148,7 +148,7 @@ LRESULT DialogProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!w) return handled;
   bool marked = w->msgResultSet;
   w->msgResultSet = outerMark;
-  if (message == WM_INITDIALOG) return handled;
+  if (message == WM_INITDIALOG || message == WM_DRAWITEM || message == WM_MEASUREITEM) return handled;
   // As the dialog manager does, a handled message answers with DWLP_MSGRESULT (0 unless set);
   // our private messages (WM_USER and up) may answer with the procedure's own result.
   if (handled) return marked ? w->msgResult : (message >= WM_USER ? handled : 0);

@@ -218,6 +218,17 @@ bool c_HeadlessBackend::ShowHelp(HWND, const std::string& url) {
   return true;
 }
 
+bool c_HeadlessBackend::OpenAddress(const std::string& address) {
+  Lock lock(mutex_);
+  opened_.push_back(address);
+  return true;
+}
+
+std::vector<std::string> c_HeadlessBackend::OpenedAddresses() const {
+  Lock lock(mutex_);
+  return opened_;
+}
+
 std::vector<std::string> c_HeadlessBackend::HelpRequests() const {
   Lock lock(mutex_);
   return help_;
@@ -241,6 +252,7 @@ void c_HeadlessBackend::Clear() {
   fileRequests_.clear();
   folderTitles_.clear();
   help_.clear();
+  opened_.clear();
 }
 
 c_HeadlessUi::c_HeadlessUi() : previous_(SetBackend(this)) {}

@@ -92,6 +92,7 @@ class c_HeadlessBackend : public c_UiBackend {
   bool SetClipboardText(const std::string& text) override;
   bool GetClipboardText(std::string& text) override;
   bool ShowHelp(HWND owner, const std::string& url) override;
+  bool OpenAddress(const std::string& address) override;
 
   // Queues answers for the next message boxes, in order.  An answer the box does not offer
   // (IDNO to an OK box) is not given: the box then answers as if unscripted.
@@ -118,6 +119,7 @@ class c_HeadlessBackend : public c_UiBackend {
   std::optional<std::string> Clipboard() const;
   void SetClipboard(std::optional<std::string> text);
   std::vector<std::string> HelpRequests() const;
+  std::vector<std::string> OpenedAddresses() const;
   // Whether help can be shown (true by default; false stands for a machine without a browser).
   void SetHelpAvailable(bool available);
 
@@ -146,6 +148,7 @@ class c_HeadlessBackend : public c_UiBackend {
   std::vector<std::string> folderTitles_;
   std::optional<std::string> clipboard_;
   std::vector<std::string> help_;
+  std::vector<std::string> opened_;
   bool helpAvailable_ = true;
   std::map<std::pair<HWND, UINT_PTR>, Timer> timers_;
   unsigned long long now_ = 0;

@@ -13,6 +13,8 @@
 #include "astro/korvel_astro.h"
 #include "astro/riseset.h"
 
+#include "platform/windows/window.h"
+
 namespace {
 
 using namespace korvel::astro;
@@ -237,6 +239,20 @@ TEST(MonthTable, ListsHoldEachEventOnceInOrder) {
   }
 }
 
+TEST(MonthTable, AnEventTheRefinementCannotSettleNeitherEndsTheListNorGoesMissing) {
+  // At 60° N on 2024-07-04 the Moon rises two minutes after 0h UT (astronomy-engine:
+  // JD 2460495.50145), where the rise/transit/set refinement swings between two dates.
+  AstroSetup(60.0, 0.0, 0.0, -18.0);
+  MonthLists m;
+  AstroCalcMonth(2460485.5, m.sunRise, m.sunSet, m.moonRise, m.moonSet, m.begin, m.end, nullptr);
+  const std::vector<double> rises = ListOf(m.moonRise, kAstroMonthMoonSlots);
+  EXPECT_GE(rises.size(), 33u);
+  EXPECT_GE(ListOf(m.moonSet, kAstroMonthMoonSlots).size(), 33u);
+  bool found = false;
+  for (double r : rises) found = found || std::fabs(r - 2460495.50145) < 1.0 / 1440.0;
+  EXPECT_TRUE(found);
+}
+
 TEST(MonthTable, MatchesTheDayTable) {
   // Every sunrise and moonrise of the day table appears in the month list.
   AstroSetup(-33.87, 151.21, 0.0, -18.0);
@@ -258,6 +274,59 @@ TEST(MonthTable, MatchesTheDayTable) {
       EXPECT_TRUE(has(moon, moonRise)) << day;
     }
   }
+}
+
+std::vector<std::pair<WPARAM, LPARAM>> g_progress;
+LRESULT ProgressWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP + 2000) {
+    g_progress.push_back({wParam, lParam});
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(MonthTable, ProgressReachesTheHostWindowSynchronously) {
+  AstroSetup(51.48, 0.0, 0.0, -18.0);
+  HWND window = CreateWindowA("progress", &ProgressWindow, FALSE);
+  ASSERT_NE(window, nullptr);
+  g_progress.clear();
+  MonthLists m;
+  AstroCalcMonth(kMarch20, m.sunRise, m.sunSet, m.moonRise, m.moonSet, m.begin, m.end, window);
+  // Sent, not posted: all of them have arrived when the call returns.
+  ASSERT_EQ(g_progress.size(), 27u);
+  for (const auto& [wParam, lParam] : g_progress) {
+    EXPECT_LE(wParam, 100u);
+    EXPECT_EQ(lParam, 0);
+  }
+  EXPECT_EQ(g_progress.back().first, 0u);
+  DestroyWindow(window);
+}
+
+TEST(DayTable, InputsThatAreNotNumbersGiveNoEvents) {
+  const double nan = std::nan("");
+  struct Case {
+    double latitude, longitude, jd;
+  } const cases[] = {{nan, 0.0, kMarch20}, {0.0, nan, kMarch20}, {45.0, 0.0, nan}};
+  for (const Case& c : cases) {
+    AstroSetup(c.latitude, c.longitude, 0.0, -18.0);
+    double v[6] = {9, 9, 9, 9, 9, 9};
+    AstroCalcDay(c.jd, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+    for (double x : v) EXPECT_TRUE(x == 0.0 || (x >= kMarch20 && x <= kMarch20 + 1.0)) << x;
+    MonthLists m;
+    AstroCalcMonth(c.jd, m.sunRise, m.sunSet, m.moonRise, m.moonSet, m.begin, m.end, nullptr);
+    for (const double* list : {m.sunRise, m.sunSet, m.begin, m.end})
+      for (double x : ListOf(list, kAstroMonthSunSlots)) EXPECT_TRUE(std::isfinite(x));
+    for (const double* list : {m.moonRise, m.moonSet})
+      for (double x : ListOf(list, kAstroMonthMoonSlots)) EXPECT_TRUE(std::isfinite(x));
+  }
+  AstroSetup(0.0, 0.0, 0.0, -18.0);
+  double rise = 5, set = 5, begin = 5, end = 5;
+  AstroCalcRiseAndSet(nan, rise, set, 0);
+  EXPECT_EQ(rise, 0.0);
+  EXPECT_EQ(set, 0.0);
+  EXPECT_FALSE(FindTwilightZone(nan, nan, begin, end));
+  EXPECT_EQ(begin, -1.0);
+  EXPECT_EQ(end, -1.0);
 }
 
 const char* g_overlapping = nullptr;

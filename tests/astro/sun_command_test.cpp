@@ -95,28 +95,40 @@ TEST(SunCommand, PolarDayAndNightAreMarked) {
 }
 
 TEST(SunCommand, MonthTableAgreesWithTheDays) {
-  const std::string place = "--lat -13.83 --lon -171.76 --tz Pacific/Apia";
-  const Result month = Korvel("--month 2024-03 " + place + " --json");
-  ASSERT_EQ(month.status, 0) << month.out;
-  const auto days = JsonLines(month.out);
-  ASSERT_EQ(days.size(), 31u);
-  EXPECT_EQ(days.front()["date"], "2024-03-01");
-  EXPECT_EQ(days.back()["date"], "2024-03-31");
-  for (int d : {1, 9, 17, 31}) {
-    char date[16];
-    std::snprintf(date, sizeof date, "2024-03-%02d", d);
-    const Result one = Korvel(std::string(date) + " " + place + " --json");
-    ASSERT_EQ(one.status, 0) << one.out;
-    const nlohmann::json day = JsonLines(one.out).at(0);
-    for (const char* key : {"date", "sunrise", "sunset", "twilight_begin", "twilight_end"})
-      EXPECT_EQ(days[d - 1][key], day[key]) << date << " " << key;
-    // The Moon's events come from the day and the month searches alike, to the second.
-    for (const char* key : {"moonrise", "moonset"})
-      EXPECT_EQ(days[d - 1][key].is_null(), day[key].is_null()) << date << " " << key;
+  struct Case {
+    const char* place;
+    const char* month;
+    size_t days;
+    std::vector<int> check;
+  } const cases[] = {
+      // Across the date line, and over both clock changes (days of 23 and 25 hours).
+      {"--lat -13.83 --lon -171.76 --tz Pacific/Apia", "2024-03", 31, {1, 9, 17, 31}},
+      {"--lat 59.91 --lon 10.75 --tz Europe/Oslo", "2024-03", 31, {30, 31}},
+      {"--lat 59.91 --lon 10.75 --tz Europe/Oslo", "2024-10", 31, {26, 27, 28}},
+  };
+  for (const Case& c : cases) {
+    const std::string place = c.place;
+    const Result month = Korvel(std::string("--month ") + c.month + " " + place + " --json");
+    ASSERT_EQ(month.status, 0) << month.out;
+    const auto days = JsonLines(month.out);
+    ASSERT_EQ(days.size(), c.days);
+    EXPECT_EQ(days.front()["date"], std::string(c.month) + "-01");
+    for (int d : c.check) {
+      char date[16];
+      std::snprintf(date, sizeof date, "%s-%02d", c.month, d);
+      const Result one = Korvel(std::string(date) + " " + place + " --json");
+      ASSERT_EQ(one.status, 0) << one.out;
+      const nlohmann::json day = JsonLines(one.out).at(0);
+      for (const char* key : {"date", "sunrise", "sunset", "twilight_begin", "twilight_end", "sun"})
+        EXPECT_EQ(days[d - 1][key], day[key]) << date << " " << key;
+      // The Moon's events come from the day and the month searches alike.
+      for (const char* key : {"moonrise", "moonset"})
+        EXPECT_EQ(days[d - 1][key].is_null(), day[key].is_null()) << date << " " << key;
+    }
+    const Result text = Korvel(std::string("--month ") + c.month + " " + place);
+    ASSERT_EQ(text.status, 0);
+    EXPECT_EQ(size_t(std::count(text.out.begin(), text.out.end(), '\n')), c.days + 1);
   }
-  const Result text = Korvel("--month 2024-03 " + place);
-  ASSERT_EQ(text.status, 0);
-  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 32);
 }
 
 TEST(SunCommand, PlaceFromTheSettingsFile) {
@@ -162,6 +174,8 @@ TEST(SunCommand, BadCommandLinesAreUsageErrors) {
                           "2024-06-21 --lat x --lon 0", "--month 2024-6 --lat 0 --lon 0",
                           "--month 2024-13 --lat 0 --lon 0", "2024-02-30 --lat 0 --lon 0",
                           "2024-06-21 --lat 0 --lon 0 --twilight 5", "2024-06-21 --lat 0 --lon 0 --tz",
+                          "2024-06-21 --lat 0 --lon 0 --tz Nowhere/Atlantis",
+                          "2024-06-21 --lat 0 --lon 0 --tz ../../etc/passwd",
                           "2024-06-21 --lat 0 --lon 0 --bogus"}) {
     const Result r = Korvel(bad);
     EXPECT_EQ(r.status, 2) << bad << ": " << r.out;

@@ -38,6 +38,15 @@ const places = [
 const years = [1900, 1925, 1950, 1975, 2000, 2025, 2050, 2075, 2100]
 const days = [[1, 5], [3, 20], [5, 9], [6, 21], [8, 2], [9, 23], [11, 14], [12, 21]]
 
+// Days on which a Moon event falls within minutes of 0h UT at latitudes near 60°, where the
+// rise/transit/set refinement alone does not settle.
+const edgeDays = [
+  ['edge60', 60.0, 0.0, [[2024, 7, 4]]],
+  ['edge60n', 60.25, 0.0, [[2024, 6, 7]]],
+  ['edge61', 61.25, 0.0, [[2024, 7, 5]]],
+  ['edge61n', 61.5, 0.0, [[2024, 9, 25]]],
+]
+
 const J2000 = 2451545.0
 // Every instant found by search within [startJd, startJd + 1], joined by ';' (most days have one).
 function allWithinDay (search, startJd) {
@@ -62,26 +71,28 @@ function twilight (observer, direction, startJd) {
 }
 
 let text = `# astronomy-engine ${version}; place,latitude,longitude,jd,sunrise,sunset,moonrise,moonset,twilight_begin,twilight_end,sun_noon_altitude\n`
-for (const [name, lat, lon] of places) {
+const rows = []
+for (const [name, lat, lon] of places)
+  for (const year of years) for (const [month, day] of days) rows.push([name, lat, lon, year, month, day])
+for (const [name, lat, lon, dates] of edgeDays)
+  for (const [year, month, day] of dates) rows.push([name, lat, lon, year, month, day])
+
+for (const [name, lat, lon, year, month, day] of rows) {
   const observer = new Astronomy.Observer(lat, lon, 0)
-  for (const year of years) {
-    for (const [month, day] of days) {
-      const midnightUt = Astronomy.MakeTime(new Date(Date.UTC(year, month - 1, day)))
-      const jd = midnightUt.ut + J2000 - lon / 360.0
-      const noon = Astronomy.MakeTime(jd + 0.5 - J2000)
-      const eq = Astronomy.Equator(Astronomy.Body.Sun, noon, observer, true, true)
-      const hor = Astronomy.Horizon(noon, observer, eq.ra, eq.dec, 'normal')
-      const row = [name, lat, lon, jd.toFixed(6),
-        event(Astronomy.Body.Sun, observer, +1, jd),
-        event(Astronomy.Body.Sun, observer, -1, jd),
-        event(Astronomy.Body.Moon, observer, +1, jd),
-        event(Astronomy.Body.Moon, observer, -1, jd),
-        twilight(observer, +1, jd),
-        twilight(observer, -1, jd),
-        hor.altitude.toFixed(3)]
-      text += row.join(',') + '\n'
-    }
-  }
+  const midnightUt = Astronomy.MakeTime(new Date(Date.UTC(year, month - 1, day)))
+  const jd = midnightUt.ut + J2000 - lon / 360.0
+  const noon = Astronomy.MakeTime(jd + 0.5 - J2000)
+  const eq = Astronomy.Equator(Astronomy.Body.Sun, noon, observer, true, true)
+  const hor = Astronomy.Horizon(noon, observer, eq.ra, eq.dec, 'normal')
+  const row = [name, lat, lon, jd.toFixed(6),
+    event(Astronomy.Body.Sun, observer, +1, jd),
+    event(Astronomy.Body.Sun, observer, -1, jd),
+    event(Astronomy.Body.Moon, observer, +1, jd),
+    event(Astronomy.Body.Moon, observer, -1, jd),
+    twilight(observer, +1, jd),
+    twilight(observer, -1, jd),
+    hor.altitude.toFixed(3)]
+  text += row.join(',') + '\n'
 }
 fs.writeFileSync(out, text)
 console.log(`wrote ${out}`)

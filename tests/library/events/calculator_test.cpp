@@ -166,9 +166,14 @@ TEST_F(CalculatorWindowTest, TypedDatesAndDaysApartMoveEachOther) {
   EXPECT_EQ(d.Text(kCalcTotal), "-10 days total");
   EXPECT_EQ(d.Text(kCalcWeeksDays), "-1 weeks, -3 days");
 
+  // Typing a later second date key by key never passes through an earlier year on the way.
+  d.Child(kCalcSecondDate).Type(korvel::ui::kDateField, "3/1/2024");
+  EXPECT_EQ(FirstField(), "01/01/2024");
+  EXPECT_EQ(d.Text(kCalcDaysApart), "60");
+
   // A second date earlier than the first, chosen in its control, moves the first date.
   d.Child(kCalcSecondDate).Paste(korvel::ui::kDateField, "12/01/2023");
-  EXPECT_EQ(FirstField(), "12 / 01 / 2023");
+  EXPECT_EQ(FirstField(), "12 / 1 / 2023");
   EXPECT_EQ(d.Text(kCalcDaysApart), "0");
 
   // Letters never reach the field; a count past 31 December 9000 shows the farthest there is.
@@ -184,10 +189,10 @@ TEST_F(CalculatorWindowTest, WeekdayModeRecountsFromTheUnchangedField) {
   c_DialogDriver d(window);
   d.Child(kCalcFirstDate).Paste(korvel::ui::kDateField, "03/08/2024");  // a Friday
   d.Type(kCalcDaysApart, "1");
-  EXPECT_EQ(SecondField(), "03 / 09 / 2024");
+  EXPECT_EQ(SecondField(), "3 / 9 / 2024");
   d.Click(kCalcMode);
   EXPECT_EQ(d.Text(kCalcMode), "Weekdays");
-  EXPECT_EQ(SecondField(), "03 / 11 / 2024");  // the next weekday: Monday
+  EXPECT_EQ(SecondField(), "3 / 11 / 2024");  // the next weekday: Monday
   EXPECT_EQ(d.Text(kCalcDaysApart), "1");
   // Monday to the next Monday in weekday mode is 5.
   d.Child(kCalcFirstDate).Paste(korvel::ui::kDateField, "03/04/2024");
@@ -195,7 +200,7 @@ TEST_F(CalculatorWindowTest, WeekdayModeRecountsFromTheUnchangedField) {
   EXPECT_EQ(d.Text(kCalcDaysApart), "5");
   d.Click(kCalcMode);
   EXPECT_EQ(d.Text(kCalcMode), "Days");
-  EXPECT_EQ(SecondField(), "03 / 09 / 2024");
+  EXPECT_EQ(SecondField(), "3 / 9 / 2024");
 }
 
 TEST_F(CalculatorWindowTest, OneWindowRestoredWhenCalledAgainAndModeKeptAfterClosing) {

@@ -112,7 +112,6 @@ TEST(GroupLine, RefusesWhatItCannotWrite) {
     void (*spoil)(c_EventGroup&);
   } cases[] = {
       {"name of 100 bytes", [](c_EventGroup& g) { g.name = std::string(100, 'n'); }},
-      {"empty name", [](c_EventGroup& g) { g.name.clear(); }},
       {"id over FFFF", [](c_EventGroup& g) { g.id = 0x10000; }},
       {"symbol of 11 bytes", [](c_EventGroup& g) { g.symbolText = std::string(11, 's'); }},
       {"offset of 100", [](c_EventGroup& g) { g.symbolY = 100; }},
@@ -128,6 +127,29 @@ TEST(GroupLine, RefusesWhatItCannotWrite) {
   c_EventGroup longest = Sample();
   longest.name = std::string(99, 'n');
   EXPECT_TRUE(FormatGroupLine(longest, "", &line));
+  c_EventGroup unnamed = Sample();  // the dialog requires a name; the file can carry none
+  unnamed.name.clear();
+  EXPECT_TRUE(FormatGroupLine(unnamed, "", &line));
+}
+
+// Whatever a line holds, what the reader makes of it can be written again, so that one odd
+// group line cannot make every later save fail.
+TEST(GroupLine, WhatIsReadCanBeWrittenAgain) {
+  const std::string lines[] = {
+      std::string("0001") + "1" + "000000" + "1" + "999" + "-99" + "000000" + "00" + "04" + "Na\rm" + "fo\rnt",
+      std::string("0002") + "0" + "ffffff" + "0" + "+00" + "+00" + "000000" + "00" + "00" + "<>00" + "000000000000000000" +
+          "9" + "003" + "a\rb" + "fff" + "7" + "8",
+  };
+  for (const auto& text : lines) {
+    c_EventGroup read;
+    ASSERT_TRUE(ReadGroupLine(text, &read)) << text;
+    std::string line;
+    EXPECT_TRUE(FormatGroupLine(read, "", &line)) << text;
+    EXPECT_GE(read.symbolX, -30);
+    EXPECT_LE(read.symbolX, 30);
+    EXPECT_LE(read.symbolY, 30);
+    EXPECT_EQ(read.name.find('\r'), std::string::npos);
+  }
 }
 
 TEST(GroupTable, NewIdIsTheSmallestUnused) {

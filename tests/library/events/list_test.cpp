@@ -60,6 +60,19 @@ TEST(ListLine, ReaderStaysWithinTheLine) {
     EXPECT_EQ(read.Name(), c.name) << c.line;
     EXPECT_EQ(read.GetTimestamp(), c.timestamp) << c.line;
   }
+  // A carriage return inside the name would be lost by the next read: it becomes a blank, and
+  // the record can be written again.
+  c_EventList odd;
+  ASSERT_TRUE(ReadListLine("0{12345678-9ABC-DEF0-0123-456789ABCDEF}03a\rb00000001", &odd, nullptr));
+  EXPECT_EQ(odd.Name(), "a b");
+  std::string again;
+  EXPECT_TRUE(FormatListLine(odd, false, &again));
+  // A NUL byte ends the name, as it ends any text.
+  ASSERT_TRUE(ReadListLine(std::string("0{12345678-9ABC-DEF0-0123-456789ABCDEF}04Ho\0e00000001", 53), &odd, nullptr));
+  EXPECT_EQ(odd.Name(), "Ho");
+  EXPECT_EQ(odd.GetTimestamp(), 1u);
+  EXPECT_FALSE(FormatListLine(c_EventList(kHomeId, std::string("a\0b", 3), 1), false, &again));
+
   // An id that does not parse becomes a fresh one rather than the null id shared by others.
   c_EventList read;
   ASSERT_TRUE(ReadListLine("0{not a guid at all, but 38 chars long}04Home00000001", &read, nullptr));
@@ -103,7 +116,7 @@ TEST_F(ListRules, NameChecks) {
     const char* problem = ListNameProblem(store, c.name, list, "All Events");
     EXPECT_STREQ(problem ? problem : "(none)", c.problem ? c.problem : "(none)") << c.name;
   }
-  EXPECT_EQ(ListNameProblem(store, std::string(256, 'x'), nullptr, "All"), kListNameUnwritable);
+  EXPECT_STREQ(ListNameProblem(store, std::string(256, 'x'), nullptr, "All"), kListNameUnwritable);
 
   ui.Clear();
   EXPECT_FALSE(CheckListName(store, "", nullptr, "All", nullptr));

@@ -183,6 +183,43 @@ TEST(StoreFile, OlderVersionsLoadTheirGroupColumnsAndNeedSaving) {
   }
 }
 
+// A file that needed converting is written in its final form by the first save: loading and
+// saving that again changes nothing (timestamps that were 0 included).
+TEST(StoreFile, ConvertedFilesAreStableAfterOneSave) {
+  TestFolder folder;
+  c_EventStore source;
+  c_Event* e = AddEvent(source, "Old event");
+  e->SetGroupId(1);
+  char buffer[kEventLineBuffer];
+  ASSERT_TRUE(e->Format(buffer, false));
+  std::string v5 = buffer;
+  const std::string noStamp = v5.substr(0, v5.size() - 49) + "00000000" + v5.substr(v5.size() - 41);
+  const std::string v3 = v5.substr(0, 19) + "A" + v5.substr(23);
+  const std::string cases[] = {
+      v3 + "\n",
+      "<05>000000000000000000200\n"
+      "1{12345678-9ABC-DEF0-0123-456789ABCDEF}04Home00000000\n"
+      "0{12345678-9ABC-DEF0-0123-456789ABCDE0}04Work\n" + noStamp + "\n\n",
+      "<05>000000000000000000301\nshort\n" + v5 + "\n",
+      "<05>000000000000000000100\n0{12345678-9ABC-DEF0-0123-456789ABCDEF}04Home00000000\n",
+  };
+  for (const auto& contents : cases) {
+    std::string file = folder.File("convert.evt"), again = folder.File("again.evt");
+    WriteAll(file, contents);
+    c_EventGroupTable groups;
+    c_EventStore first;
+    first.SetGroupTable(&groups);
+    first.Load(file.c_str(), c_EventStore::kLoadEventsFile, false, false);
+    ASSERT_TRUE(first.Save(file.c_str(), false)) << contents;
+    c_EventStore second;
+    second.SetGroupTable(&groups);
+    second.Load(file.c_str(), c_EventStore::kLoadEventsFile, false, false);
+    EXPECT_EQ(second.GetDirty(), 0) << contents;
+    ASSERT_TRUE(second.Save(again.c_str(), false));
+    EXPECT_EQ(ReadAll(again), ReadAll(file)) << contents;
+  }
+}
+
 TEST(StoreFile, RefusedLinesArePassedOverAndTheRestIsRead) {
   TestFolder folder;
   FullStore full(3);
@@ -253,6 +290,33 @@ TEST(StoreFile, ImportSkipsDuplicatesWithTheirDates) {
   // Imported events land in the default list (the archive's default list line names it).
   ASSERT_NE(user.DefaultList(), nullptr);
   EXPECT_EQ(third->GetListId(), user.DefaultList()->Id());
+}
+
+TEST(StoreFile, ImportFindsDuplicatesWithinTheFileAndAfterDeletions) {
+  TestFolder folder;
+  c_Date yesterday;
+  yesterday.SetToday();
+  yesterday.SubtractDays(1);
+  c_EventStore source;
+  for (int copy = 0; copy < 2; ++copy) {
+    AddEvent(source, "Past", yesterday.GetMonth(), yesterday.GetDay(), yesterday.GetYear());
+    AddEvent(source, "Future", 1, 1, 2090);
+    AddEvent(source, "Future", 1, 2, 2090);  // same text, another rule: no duplicate
+  }
+  std::string file = folder.File("twice.evt");
+  ASSERT_TRUE(source.Save(file.c_str(), true));
+
+  c_EventStore user;
+  AddEvent(user, "Future", 1, 2, 2090);
+  user.Load(file.c_str(), c_EventStore::kLoadEventsFile, true, true);
+  // The obsolete "Past" goes twice (its first copy was deleted before the second was read).
+  EXPECT_EQ(ChainTexts(user), "Future,Future");
+  EXPECT_EQ(user.GetHead()->GetDay(), 2);
+  EXPECT_EQ(user.GetTail()->GetDay(), 1);
+  // After the load the plain duplicate check still sees every event.
+  c_Event* again = korvel::testing::MakeEvent(user, "Future", 1, 1, 2090);
+  EXPECT_EQ(user.Add(again, true, nullptr), kDuplicateEvent);
+  user.DestroyEvent(again);
 }
 
 TEST(StoreFile, ExportKeepsNameListsAndDirtyFlag) {

@@ -221,6 +221,13 @@ TEST(FontSpec, PartialAndOddTexts) {
     EXPECT_EQ(f.offsetX, c.offsetX);
     EXPECT_EQ(f.textColor, c.colour);
   }
+  // A face ends at a NUL, so records that name the same face are equal.
+  using namespace std::string_view_literals;
+  FontSpec withNul, without;
+  ParseFontSpec("-13,0,0,0,400,0,0,0,0,1,2,2,34,Ab\0cd,X000000000000+00+00+00+000+000"sv, withNul);
+  ParseFontSpec("-13,0,0,0,400,0,0,0,0,1,2,2,34,Ab,X000000000000+00+00+00+000+000"sv, without);
+  EXPECT_EQ(withNul, without);
+
   FontSpec dialog = base;
   EXPECT_FALSE(ParseFontSpec("", dialog));
   EXPECT_EQ(dialog.FaceName(), "MS Shell Dlg");

@@ -48,25 +48,7 @@ void SetClassesDefault(const std::string& key, const std::string& value) {
 
 // ---- objects and factories inside one module ----
 
-class c_Plain final : public IUnknown, private korvel::component::c_ModuleObject {
- public:
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    *object = nullptr;
-    if (riid != IID_IUnknown) return E_NOINTERFACE;
-    *object = static_cast<IUnknown*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (!left) delete this;
-    return left;
-  }
-
- private:
-  ULONG refs_ = 1;
-};
+class c_Plain final : public korvel::component::c_Object<IUnknown, IID_IUnknown> {};
 
 TEST(ClassFactory, CountsObjectsAndLocksExactly) {
   ASSERT_EQ(0, ModuleLockCount());

@@ -7,31 +7,14 @@ namespace {
 
 long g_live = 0;
 
-class c_TestObject final : public ITestCounter, private korvel::component::c_ModuleObject {
+class c_TestObject final : public korvel::component::c_Object<ITestCounter, IID_ITestCounter> {
  public:
   c_TestObject() { ++g_live; }
-  ~c_TestObject() { --g_live; }
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (riid != IID_IUnknown && riid != IID_ITestCounter) return E_NOINTERFACE;
-    *object = static_cast<ITestCounter*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (!left) delete this;
-    return left;
-  }
+  ~c_TestObject() override { --g_live; }
   HRESULT LiveObjects(LONG* count) override {
     *count = g_live;
     return S_OK;
   }
-
- private:
-  ULONG refs_ = 1;
 };
 
 const korvel::component::ServerClass kClass = {

@@ -172,7 +172,7 @@ TEST(MetakitDamage, HostileCountsAndOffsetsAreRefused) {
   uint64_t sharedColumn = 0, ownColumn = 0;
   const std::string shared = MemoView(200, true, sharedColumn);
   const Case cases[] = {
-      {"a view of 2^25 rows", std::string("\x80\x10\x00\x00\x80", 5), "v[x:I]", 5, 8},
+      {"a view of more rows than the ceiling", "\x80" + Varint(kMaxRows + 1), "v[x:I]", 1 + Varint(kMaxRows + 1).size(), 8},
       {"a column past the end", std::string("\x80\x81\x84\xff", 4), "v[x:I]", 4, 8},
       {"reserved number not zero", std::string("\x81\x81\x80\x80", 4), "v[x:I]", 4, 8},
       {"negative count", std::string("\x80\x00\x81\x80", 4), "v[x:I]", 4, 8},
@@ -190,11 +190,12 @@ TEST(MetakitDamage, HostileCountsAndOffsetsAreRefused) {
     EXPECT_NE(ReadImage(HandMade(c.body, c.structure, c.size, position), image, why), ReadStatus::kOk);
     EXPECT_FALSE(why.empty());
   }
-  // Two views sharing one column of 2^24 rows: 3 * 2^24 values in all.
+  // Two views sharing one column of the most rows a view may have, three values a row in all.
   Image image;
   std::string why;
-  EXPECT_NE(ReadImage(HandMade(std::string("\x80\x08\x00\x00\x80\x80\x80", 7), "v[x:I,z:I],w[y:I]", 7, 8,
-                               Varint(7) + Varint(8)), image, why), ReadStatus::kOk);
+  const std::string column = "\x80" + Varint(kMaxRows) + "\x80\x80";
+  EXPECT_NE(ReadImage(HandMade(column, "v[x:I,z:I],w[y:I]", column.size(), 8,
+                               Varint(column.size()) + Varint(8)), image, why), ReadStatus::kOk);
   EXPECT_NE(why.find("values"), std::string::npos) << why;
   // The same shapes, sound: one row of value 0, and memo rows with bytes of their own.
   EXPECT_EQ(ReadImage(HandMade(std::string("\x80\x81\x80\x80", 4), "v[x:I]", 4, 8), image, why), ReadStatus::kOk) << why;

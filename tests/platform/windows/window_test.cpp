@@ -430,9 +430,22 @@ TEST(CommonDialogTest, ClipboardColourAndHelp) {
   EXPECT_TRUE(ChooseColour(nullptr, colour, custom));
   EXPECT_EQ(colour, RGB(9, 8, 7));
 
+  // Every topic the dialogs open has its page.
+  for (const char* topic : {"Jmp_Add", "Jmp_Calculator", "Jmp_MEL", "Jmp_Notes", "Jmp_Options1",
+                            "Jmp_Options9", "Jmp_Plugins", "Jmp_Reopen"})
+    EXPECT_TRUE(ShowHelpTopic(nullptr, topic)) << topic;
+  EXPECT_EQ(ui.HelpRequests().size(), 8u);
+  ui.SetHelpAvailable(false);
+  EXPECT_FALSE(ShowHelpTopic(nullptr, "Jmp_Add"));
   EXPECT_FALSE(ShowHelpTopic(nullptr, "../../etc/passwd"));
   EXPECT_FALSE(ShowHelpTopic(nullptr, "Jmp_NoSuchTopic"));
-  EXPECT_TRUE(ui.HelpRequests().empty());
+  EXPECT_EQ(ui.HelpRequests().size(), 8u);
+  // Only web and mail addresses are opened, never a path or a command line.
+  EXPECT_TRUE(OpenAddress("https://korvel.example.org/"));
+  EXPECT_FALSE(OpenAddress("/bin/sh"));
+  EXPECT_FALSE(OpenAddress("https://x.org/ ; rm -rf ~"));
+  EXPECT_FALSE(OpenAddress("file:///etc/passwd"));
+  EXPECT_EQ(ui.OpenedAddresses(), std::vector<std::string>{"https://korvel.example.org/"});
 }
 
 }  // namespace

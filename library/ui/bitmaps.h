@@ -1,0 +1,16 @@
+#pragma once
+// The library's own small bitmaps and icons, drawn here (no picture files needed at run time).
+// data/bitmaps/ holds the same pictures as PNG files, written by the kv_make_bitmaps tool.
+#include <string>
+#include <vector>
+
+#include "platform/canvas/image.h"
+
+namespace korvel::ui {
+
+// "BMP_NB" (the OK button's check mark, transparent around it), "ICO_CALCULATOR",
+// "ICO_KORVEL"; an empty image for any other name.
+kv::canvas::Image DrawResourceBitmap(const std::string& name);
+std::vector<std::string> ResourceBitmapNames();
+
+}  // namespace korvel::ui

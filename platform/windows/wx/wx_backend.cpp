@@ -1,0 +1,855 @@
+#include "platform/windows/wx/wx_backend.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/colordlg.h>
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
+#include <wx/dialog.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/graphics.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/printdlg.h>
+#include <wx/radiobut.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/treectrl.h>
+#include <wx/utils.h>
+#include <wx/vlbox.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "platform/canvas/canvas.h"
+#include "platform/windows/backend.h"
+#include "platform/windows/common_dialogs.h"
+#include "platform/windows/headless.h"
+#include "platform/windows/message_box.h"
+#include "platform/windows/paint.h"
+#include "platform/windows/window_internal.h"
+
+extern char** environ;
+
+namespace korvel::win {
+
+namespace {
+
+// The system's texts are Windows-1252; the toolkit speaks UTF-8.
+wxString ToWx(const std::string& text) {
+  return wxString::FromUTF8(kv::canvas::Cp1252ToUtf8(text).c_str());
+}
+
+// A character from the toolkit as a Windows-1252 byte; 0 when it has none.
+char FromUnicode(wxChar32 c) {
+  static const unsigned short kHigh[32] = {
+      0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+  for (int i = 0; i < 32; ++i)
+    if (kHigh[i] && kHigh[i] == c) return static_cast<char>(0x80 + i);
+  return 0;
+}
+
+std::string ToCp1252(const wxString& text) {
+  std::string out;
+  for (wxUniChar c : text) {
+    char b = FromUnicode(c.GetValue());
+    if (b) out += b;
+  }
+  return out;
+}
+
+wxWindow* WidgetOf(HWND h) {
+  c_Window* w = WindowState(h);
+  return w ? static_cast<wxWindow*>(w->backendData) : nullptr;
+}
+
+// Set while we copy our state into a widget, so the toolkit's echo of it is ignored.
+int g_syncing = 0;
+struct Syncing {
+  Syncing() { ++g_syncing; }
+  ~Syncing() { --g_syncing; }
+};
+
+// A control its dialog paints: each paint asks the dialog (WM_DRAWITEM) through our canvas.
+class OwnerDrawnButton : public wxWindow {
+ public:
+  OwnerDrawnButton(wxWindow* parent, HWND handle, const wxPoint& at, const wxSize& size)
+      : wxWindow(parent, wxID_ANY, at, size, wxBORDER_NONE | wxWANTS_CHARS), handle_(handle) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &OwnerDrawnButton::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
+      pressed_ = true;
+      Refresh();
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+      bool inside = GetClientRect().Contains(e.GetPosition());
+      pressed_ = false;
+      Refresh();
+      if (inside) user::Click(handle_);
+    });
+  }
+
+ private:
+  void OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    if (!cr) return;
+    kv::canvas::Canvas canvas(cr);
+    wxSize s = GetClientSize();
+    PaintOwnerDrawn(handle_, canvas, 0, (pressed_ ? ODS_SELECTED : 0) | (HasFocus() ? ODS_FOCUS : 0),
+                    RECT{0, 0, s.x, s.y});
+  }
+  HWND handle_;
+  bool pressed_ = false;
+};
+
+// A button too small for the theme's padding ("V", "<"): drawn plainly with its label centred.
+class SmallButton : public wxWindow {
+ public:
+  SmallButton(wxWindow* parent, HWND handle, const wxPoint& at, const wxSize& size)
+      : wxWindow(parent, wxID_ANY, at, size, wxBORDER_NONE), handle_(handle) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxPaintDC dc(this);
+      wxRect r = GetClientRect();
+      dc.SetBrush(wxBrush(pressed_ ? wxColour(200, 200, 200) : wxColour(238, 238, 236)));
+      dc.SetPen(wxPen(wxColour(160, 160, 160)));
+      dc.DrawRoundedRectangle(r, 3);
+      dc.SetTextForeground(IsEnabled() ? wxColour(40, 40, 40) : wxColour(150, 150, 150));
+      dc.SetFont(GetFont());
+      dc.DrawLabel(GetLabel(), r, wxALIGN_CENTRE);
+    });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { pressed_ = true; Refresh(); });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+      bool inside = GetClientRect().Contains(e.GetPosition());
+      pressed_ = false;
+      Refresh();
+      if (inside) user::Click(handle_);
+    });
+  }
+  void SetLabel(const wxString& label) override {
+    wxWindow::SetLabel(label);
+    Refresh();
+  }
+
+ private:
+  HWND handle_;
+  bool pressed_ = false;
+};
+
+// Owner-drawn list rows.
+class OwnerDrawnList : public wxVListBox {
+ public:
+  OwnerDrawnList(wxWindow* parent, HWND handle, const wxPoint& at, const wxSize& size, long style)
+      : wxVListBox(parent, wxID_ANY, at, size, style), handle_(handle) {}
+
+ private:
+  void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    if (!cr) return;
+    kv::canvas::Canvas canvas(cr);
+    PaintOwnerDrawn(handle_, canvas, static_cast<int>(n), IsSelected(n) ? ODS_SELECTED : 0,
+                    RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
+  }
+  wxCoord OnMeasureItem(size_t) const override { return 18; }
+  HWND handle_;
+};
+
+class Timer : public wxTimer {
+ public:
+  Timer(HWND window, UINT_PTR id) : window_(window), id_(id) {}
+  void Notify() override {
+    DispatchTimer(window_, id_);
+    PumpMessages();
+  }
+
+ private:
+  HWND window_;
+  UINT_PTR id_;
+};
+
+std::string DataFolder() {
+  std::string help = HelpFolder();
+  return help.empty() ? std::string() : std::filesystem::path(help).parent_path().string();
+}
+
+wxIcon IconNamed(const std::string& name) {
+  std::string folder = DataFolder();
+  wxIcon icon;
+  if (folder.empty() || name.empty()) return icon;
+  std::string path = folder + "/bitmaps/" + name + ".png";
+  if (std::filesystem::exists(path)) icon.LoadFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+  return icon;
+}
+
+// Opens an address or a page with the desktop's opener, without a shell in between.
+bool SpawnOpener(const std::string& target) {
+  pid_t pid;
+  const char* argv[] = {"xdg-open", target.c_str(), nullptr};
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+    return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class WxBackend : public c_UiBackend {
+ public:
+  int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override {
+    long style = wxCENTRE;
+    switch (type & MB_TYPEMASK) {
+      case MB_OKCANCEL: style |= wxOK | wxCANCEL; break;
+      case MB_YESNO: style |= wxYES_NO; break;
+      case MB_YESNOCANCEL: style |= wxYES_NO | wxCANCEL; break;
+      case MB_RETRYCANCEL: style |= wxOK | wxCANCEL; break;
+      case MB_ABORTRETRYIGNORE:
+      case MB_CANCELTRYCONTINUE: style |= wxYES_NO | wxCANCEL; break;
+      default: style |= wxOK; break;
+    }
+    switch (type & MB_ICONMASK) {
+      case MB_ICONHAND: style |= wxICON_ERROR; break;
+      case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
+      case MB_ICONEXCLAMATION: style |= wxICON_WARNING; break;
+      case MB_ICONASTERISK: style |= wxICON_INFORMATION; break;
+      default: break;
+    }
+    if ((type & MB_DEFMASK) == MB_DEFBUTTON2) style |= wxNO_DEFAULT;
+    wxMessageDialog box(WidgetOf(owner), ToWx(text), ToWx(caption), style);
+    // Three-button boxes borrow the toolkit's yes/no/cancel buttons under their own labels.
+    int buttons[3];
+    MessageBoxButtons(type, buttons);
+    switch (type & MB_TYPEMASK) {
+      case MB_RETRYCANCEL: box.SetOKCancelLabels("&Retry", "Cancel"); break;
+      case MB_ABORTRETRYIGNORE: box.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore"); break;
+      case MB_CANCELTRYCONTINUE: box.SetYesNoCancelLabels("Cancel", "&Try Again", "&Continue"); break;
+      default: break;
+    }
+    bool threeOwn = (type & MB_TYPEMASK) == MB_ABORTRETRYIGNORE || (type & MB_TYPEMASK) == MB_CANCELTRYCONTINUE;
+    switch (box.ShowModal()) {
+      case wxID_OK: return (type & MB_TYPEMASK) == MB_RETRYCANCEL ? IDRETRY : IDOK;
+      case wxID_YES: return threeOwn ? buttons[0] : IDYES;
+      case wxID_NO: return threeOwn ? buttons[1] : IDNO;
+      default: return threeOwn ? buttons[2] : IDCANCEL;
+    }
+  }
+
+  void Beep(UINT) override { wxBell(); }
+
+  void WindowCreated(HWND h) override {
+    c_Window* w = WindowState(h);
+    if (w && w->parent && WidgetOf(w->parent)) Build(h);
+  }
+
+  void Realize(HWND h) override {
+    c_Window* w = WindowState(h);
+    if (!w || w->backendData) return;
+    Build(h);
+    wxWindow* top = WidgetOf(h);
+    if (!top) return;
+    if (!w->owner) top->Centre();
+    if (!w->modal && w->visible) top->Show();
+  }
+
+  void WindowChanged(HWND h, Aspect aspect) override {
+    if (WidgetOf(h)) Sync(h, aspect);
+  }
+
+  void WindowDestroyed(HWND h) override {
+    c_Window* w = WindowState(h);
+    wxWindow* widget = WidgetOf(h);
+    if (!w || !widget) return;
+    w->backendData = nullptr;
+    if (auto* dialog = dynamic_cast<wxDialog*>(widget); dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    widget->Destroy();
+  }
+
+  void RunModal(HWND h) override {
+    auto* dialog = dynamic_cast<wxDialog*>(WidgetOf(h));
+    if (!dialog) {
+      EndDialog(h, IDCANCEL);
+      return;
+    }
+    dialog->ShowModal();
+  }
+
+  void EndModal(HWND h) override {
+    if (auto* dialog = dynamic_cast<wxDialog*>(WidgetOf(h)); dialog && dialog->IsModal())
+      dialog->EndModal(wxID_OK);
+  }
+
+  void Wake() override {
+    if (wxTheApp) wxTheApp->CallAfter([] { PumpMessages(); });
+  }
+
+  void TimerSet(HWND window, UINT_PTR id, UINT elapse) override {
+    auto& timer = timers_[{window, id}];
+    timer = std::make_unique<Timer>(window, id);
+    timer->Start(static_cast<int>(elapse));
+  }
+
+  void TimerKilled(HWND window, UINT_PTR id) override { timers_.erase({window, id}); }
+
+  bool ChooseFile(HWND owner, const FileRequest& request, std::string& path) override {
+    wxString wildcard;
+    for (const auto& f : request.filters) {
+      if (!wildcard.empty()) wildcard += "|";
+      wildcard += ToWx(f.description) + "|" + ToWx(f.patterns);
+    }
+    long style = request.save ? wxFD_SAVE | (request.confirmOverwrite ? wxFD_OVERWRITE_PROMPT : 0)
+                              : wxFD_OPEN | (request.mustExist ? wxFD_FILE_MUST_EXIST : 0);
+    wxFileDialog chooser(WidgetOf(owner), ToWx(request.title), wxString::FromUTF8(request.initialFolder.c_str()),
+                         wxString::FromUTF8(request.initialFile.c_str()), wildcard, style);
+    if (chooser.ShowModal() != wxID_OK) return false;
+    path = chooser.GetPath().utf8_string();
+    return true;
+  }
+
+  bool ChooseFolder(HWND owner, const std::string& title, std::string& path) override {
+    wxDirDialog chooser(WidgetOf(owner), ToWx(title), wxString::FromUTF8(path.c_str()));
+    if (chooser.ShowModal() != wxID_OK) return false;
+    path = chooser.GetPath().utf8_string();
+    return true;
+  }
+
+  bool ChooseColor(HWND owner, COLORREF& colour, COLORREF custom[16]) override {
+    wxColourData data;
+    data.SetChooseFull(true);
+    data.SetColour(wxColour(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    for (int i = 0; i < 16; ++i)
+      data.SetCustomColour(i, wxColour(GetRValue(custom[i]), GetGValue(custom[i]), GetBValue(custom[i])));
+    wxColourDialog chooser(WidgetOf(owner), &data);
+    if (chooser.ShowModal() != wxID_OK) return false;
+    const wxColourData& out = chooser.GetColourData();
+    wxColour c = out.GetColour();
+    colour = RGB(c.Red(), c.Green(), c.Blue());
+    for (int i = 0; i < 16; ++i) {
+      wxColour k = out.GetCustomColour(i);
+      if (k.IsOk()) custom[i] = RGB(k.Red(), k.Green(), k.Blue());
+    }
+    return true;
+  }
+
+  bool ChoosePrintSetup(HWND owner, PrintSetup& setup) override {
+    wxPrintDialogData data;
+    data.GetPrintData().SetPrinterName(ToWx(setup.printer));
+    data.GetPrintData().SetOrientation(setup.landscape ? wxLANDSCAPE : wxPORTRAIT);
+    data.SetNoCopies(setup.copies);
+    wxPrintDialog chooser(WidgetOf(owner), &data);
+    if (chooser.ShowModal() != wxID_OK) return false;
+    const wxPrintData& out = chooser.GetPrintDialogData().GetPrintData();
+    setup.printer = ToCp1252(out.GetPrinterName());
+    setup.landscape = out.GetOrientation() == wxLANDSCAPE;
+    setup.copies = chooser.GetPrintDialogData().GetNoCopies();
+    return true;
+  }
+
+  bool SetClipboardText(const std::string& text) override {
+    if (!wxTheClipboard->Open()) return false;
+    bool ok = wxTheClipboard->SetData(new wxTextDataObject(ToWx(text)));
+    wxTheClipboard->Flush();
+    wxTheClipboard->Close();
+    return ok;
+  }
+
+  bool GetClipboardText(std::string& text) override {
+    if (!wxTheClipboard->Open()) return false;
+    bool ok = false;
+    if (wxTheClipboard->IsSupported(wxDF_TEXT)) {
+      wxTextDataObject data;
+      ok = wxTheClipboard->GetData(data);
+      if (ok) text = ToCp1252(data.GetText());
+    }
+    wxTheClipboard->Close();
+    return ok;
+  }
+
+  bool ShowHelp(HWND, const std::string& url) override { return OpenAddress(url); }
+
+  bool OpenAddress(const std::string& address) override {
+    if (SpawnOpener(address)) return true;
+    return wxLaunchDefaultBrowser(wxString::FromUTF8(address.c_str()));
+  }
+
+ private:
+  void Build(HWND h) {
+    c_Window* w = WindowState(h);
+    if (!w || w->backendData) return;
+    wxWindow* parent = w->parent ? WidgetOf(w->parent) : WidgetOf(w->owner);
+    if (w->parent && !parent) return;
+    wxWindow* widget = Make(h, w, parent);
+    if (!widget) return;
+    w->backendData = widget;
+    Sync(h, Aspect::Text);
+    Sync(h, Aspect::Items);
+    Sync(h, Aspect::Selection);
+    Sync(h, Aspect::Check);
+    Sync(h, Aspect::Value);
+    Sync(h, Aspect::Enabled);
+    if (w->parent) Sync(h, Aspect::Visible);
+    for (HWND child : std::vector<HWND>(w->children)) Build(child);
+  }
+
+  wxWindow* Make(HWND h, c_Window* w, wxWindow* parent) {
+    wxPoint at(w->rect.left, w->rect.top);
+    wxSize size(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
+    if (w->cls == WindowClass::TopLevel || (w->cls == WindowClass::Dialog && !w->parent)) {
+      wxTopLevelWindow* top;
+      if (w->cls == WindowClass::TopLevel)
+        top = new wxFrame(nullptr, wxID_ANY, ToWx(w->text));
+      else
+        top = new wxDialog(parent, wxID_ANY, ToWx(w->text), wxDefaultPosition, wxDefaultSize,
+                           wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX);
+      top->SetClientSize(size);
+      top->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent& e) {
+        if (e.CanVeto()) e.Veto();
+        if (IsWindow(h)) user::Close(h);
+      });
+      top->SetIcon(IconNamed(w->icons[1].empty() ? w->icons[0] : w->icons[1]));
+      return top;
+    }
+    if (w->cls == WindowClass::Dialog) return new wxPanel(parent, wxID_ANY, at, size, wxTAB_TRAVERSAL);
+    long align = (w->style & ES_CENTER) ? wxALIGN_CENTRE_HORIZONTAL : (w->style & ES_RIGHT) ? wxALIGN_RIGHT : 0;
+    switch (w->kind) {
+      case ControlKind::Static:
+        return new wxStaticText(parent, wxID_ANY, "", at, size, align | wxST_NO_AUTORESIZE);
+      case ControlKind::Frame:
+        return new wxPanel(parent, wxID_ANY, at, size, wxBORDER_SIMPLE);
+      case ControlKind::GroupBox:
+        return new wxStaticBox(parent, wxID_ANY, "", at, size);
+      case ControlKind::Button:
+      case ControlKind::DefaultButton: {
+        if (size.x < 48 && w->kind == ControlKind::Button) return new SmallButton(parent, h, at, size);
+        auto* b = new wxButton(parent, wxID_ANY, "", at, size);
+        if (w->kind == ControlKind::DefaultButton) b->SetDefault();
+        b->Bind(wxEVT_BUTTON, [h](wxCommandEvent&) { user::Click(h); });
+        return b;
+      }
+      case ControlKind::OwnerDrawButton:
+        return new OwnerDrawnButton(parent, h, at, size);
+      case ControlKind::CheckBox: {
+        auto* b = new wxCheckBox(parent, wxID_ANY, "", at, size);
+        b->Bind(wxEVT_CHECKBOX, [h](wxCommandEvent&) { if (!g_syncing) user::Click(h); });
+        return b;
+      }
+      case ControlKind::RadioButton: {
+        auto* b = new wxRadioButton(parent, wxID_ANY, "", at, size, (w->style & WS_GROUP) ? wxRB_GROUP : 0);
+        b->Bind(wxEVT_RADIOBUTTON, [h](wxCommandEvent&) { if (!g_syncing) user::Click(h); });
+        return b;
+      }
+      case ControlKind::Edit: {
+        long style = align | ((w->style & ES_MULTILINE) ? wxTE_MULTILINE : 0) | wxTE_PROCESS_ENTER;
+        auto* t = new wxTextCtrl(parent, wxID_ANY, "", at, size, style);
+        BindTyping(t, h);
+        return t;
+      }
+      case ControlKind::ComboBox: {
+        auto* c = new wxComboBox(parent, wxID_ANY, "", at, wxSize(size.x, -1), 0, nullptr, wxCB_DROPDOWN);
+        c->Bind(wxEVT_COMBOBOX, [h, c](wxCommandEvent&) { if (!g_syncing) user::Select(h, c->GetSelection()); });
+        c->Bind(wxEVT_TEXT, [h, c](wxCommandEvent&) {
+          if (!g_syncing && c->GetSelection() == wxNOT_FOUND) user::ReplaceText(h, ToCp1252(c->GetValue()));
+        });
+        return c;
+      }
+      case ControlKind::DropDownList: {
+        auto* c = new wxChoice(parent, wxID_ANY, at, wxSize(size.x, -1));
+        c->Bind(wxEVT_CHOICE, [h, c](wxCommandEvent&) { if (!g_syncing) user::Select(h, c->GetSelection()); });
+        return c;
+      }
+      case ControlKind::ListBox: {
+        bool multi = w->style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL);
+        long style = (w->style & LBS_EXTENDEDSEL) ? wxLB_EXTENDED : (w->style & LBS_MULTIPLESEL) ? wxLB_MULTIPLE : wxLB_SINGLE;
+        if (w->style & LBS_OWNERDRAWFIXED) {
+          auto* l = new OwnerDrawnList(parent, h, at, size, multi ? wxLB_MULTIPLE : 0);
+          l->Bind(wxEVT_LISTBOX, [h, l](wxCommandEvent&) { if (!g_syncing) user::Select(h, l->GetSelection()); });
+          l->Bind(wxEVT_LISTBOX_DCLICK, [h, l](wxCommandEvent&) { user::DoubleClick(h, l->GetSelection()); });
+          return l;
+        }
+        auto* l = new wxListBox(parent, wxID_ANY, at, size, 0, nullptr, style);
+        l->Bind(wxEVT_LISTBOX, [h, l, multi](wxCommandEvent& e) {
+          if (g_syncing) return;
+          if (!multi) {
+            user::Select(h, e.GetSelection());
+            return;
+          }
+          // Bring our selection to what the toolkit shows, one changed row at a time.
+          c_Window* s = WindowState(h);
+          for (unsigned i = 0; s && i < l->GetCount(); ++i)
+            if (l->IsSelected(static_cast<int>(i)) != s->items[i].selected) user::ToggleSelect(h, static_cast<int>(i));
+        });
+        l->Bind(wxEVT_LISTBOX_DCLICK, [h](wxCommandEvent& e) { user::DoubleClick(h, e.GetSelection()); });
+        return l;
+      }
+      case ControlKind::Spin: {
+        auto* s = new wxSpinButton(parent, wxID_ANY, at, size, wxSP_VERTICAL);
+        s->SetRange(-1000000, 1000000);
+        s->Bind(wxEVT_SPIN_UP, [h](wxSpinEvent& e) { e.Veto(); user::Spin(h, 1); });
+        s->Bind(wxEVT_SPIN_DOWN, [h](wxSpinEvent& e) { e.Veto(); user::Spin(h, -1); });
+        return s;
+      }
+      case ControlKind::Tab: {
+        auto* n = new wxNotebook(parent, wxID_ANY, at, size);
+        n->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [h](wxBookCtrlEvent& e) {
+          if (!g_syncing) user::Select(h, e.GetSelection());
+        });
+        return n;
+      }
+      case ControlKind::Tree: {
+        auto* t = new wxTreeCtrl(parent, wxID_ANY, at, size, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
+        t->Bind(wxEVT_TREE_ITEM_ACTIVATED, [h, t](wxTreeEvent& e) {
+          c_Window* s = WindowState(h);
+          auto* data = static_cast<wxTreeItemData*>(t->GetItemData(e.GetItem()));
+          if (!s || !data) return;
+          auto item = reinterpret_cast<HTREEITEM>(data->GetId().GetID());
+          for (const auto& it : s->tree)
+            if (it.handle == item) user::CheckTreeItem(h, item, !it.checked);
+        });
+        return t;
+      }
+      case ControlKind::Progress:
+        return new wxGauge(parent, wxID_ANY, 100, at, size);
+    }
+    return nullptr;
+  }
+
+  // Keys go to our field first: it applies its typing rules and the widget then shows the
+  // result, so both backends type alike.
+  void BindTyping(wxTextCtrl* t, HWND h) {
+    t->Bind(wxEVT_CHAR, [t, h](wxKeyEvent& e) {
+      c_Window* w = WindowState(h);
+      if (!w) return;
+      long from = 0, to = 0;
+      t->GetSelection(&from, &to);
+      w->selStart = static_cast<std::size_t>(from);
+      w->selEnd = static_cast<std::size_t>(to);
+      int key = e.GetKeyCode();
+      switch (key) {
+        case WXK_TAB: e.Skip(); return;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER: user::Key(h, VK_RETURN); return;
+        case WXK_ESCAPE: user::Key(h, VK_ESCAPE); return;
+        case WXK_BACK: user::Char(h, '\b'); return;
+        case WXK_DELETE: user::Key(h, VK_DELETE); return;
+        case WXK_LEFT: user::Key(h, VK_LEFT); return;
+        case WXK_RIGHT: user::Key(h, VK_RIGHT); return;
+        case WXK_HOME: user::Key(h, VK_HOME); return;
+        case WXK_END: user::Key(h, VK_END); return;
+        case WXK_UP:
+        case WXK_DOWN: e.Skip(); return;
+        default: break;
+      }
+      if (e.ControlDown() && (key == 'V' || key == 'v' || key == 22)) {
+        std::string text;
+        if (CurrentBackend().GetClipboardText(text))
+          for (char c : text) user::Char(h, c);
+        return;
+      }
+      if (e.ControlDown() || e.AltDown()) {
+        e.Skip();
+        return;
+      }
+      wxChar32 u = static_cast<wxChar32>(e.GetUnicodeKey());
+      char c = u >= 0x20 ? FromUnicode(u) : 0;
+      if (c) user::Char(h, c);
+      else if (u >= 0x20) MessageBeep(0xFFFFFFFF);
+    });
+  }
+
+  void Sync(HWND h, Aspect aspect) {
+    c_Window* w = WindowState(h);
+    wxWindow* widget = WidgetOf(h);
+    if (!w || !widget) return;
+    Syncing guard;
+    switch (aspect) {
+      case Aspect::Text:
+      case Aspect::Selection:
+        SyncText(w, widget, aspect == Aspect::Selection);
+        break;
+      case Aspect::Items: SyncItems(w, widget); break;
+      case Aspect::Check:
+        if (auto* c = dynamic_cast<wxCheckBox*>(widget)) c->SetValue(w->check == BST_CHECKED);
+        if (auto* r = dynamic_cast<wxRadioButton*>(widget)) r->SetValue(w->check == BST_CHECKED);
+        break;
+      case Aspect::Value:
+        if (auto* g = dynamic_cast<wxGauge*>(widget)) {
+          g->SetRange(std::max(1, w->high - w->low));
+          g->SetValue(std::clamp(w->pos - w->low, 0, std::max(1, w->high - w->low)));
+        }
+        break;
+      case Aspect::Enabled:
+        widget->Enable(w->enabled);
+        if (auto* t = dynamic_cast<wxTextCtrl*>(widget)) t->SetEditable(!w->readOnly);
+        break;
+      case Aspect::Visible:
+        if (w->parent) {
+          widget->Show(w->visible);
+        } else if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget)) {
+          if (w->visible && !w->modal) top->Show();
+          if (!w->visible) top->Hide();
+          top->Iconize(w->minimized);
+        }
+        break;
+      case Aspect::Rect:
+        if (w->parent)
+          widget->SetSize(w->rect.left, w->rect.top, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
+        break;
+      case Aspect::Redraw:
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget))
+          top->SetIcon(IconNamed(w->icons[1].empty() ? w->icons[0] : w->icons[1]));
+        widget->Refresh();
+        break;
+      case Aspect::Focus:
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget)) top->Raise();
+        else if (widget->IsShownOnScreen()) widget->SetFocus();
+        break;
+    }
+  }
+
+  void SyncText(c_Window* w, wxWindow* widget, bool selectionOnly) {
+    wxString text = ToWx(w->text);
+    if (auto* t = dynamic_cast<wxTextCtrl*>(widget)) {
+      if (!selectionOnly && t->GetValue() != text) t->ChangeValue(text);
+      t->SetSelection(static_cast<long>(w->selStart), static_cast<long>(w->selEnd));
+    } else if (auto* c = dynamic_cast<wxComboBox*>(widget)) {
+      if (w->current >= 0 && static_cast<unsigned>(w->current) < c->GetCount()) c->SetSelection(w->current);
+      else if (c->GetValue() != text) c->ChangeValue(text);
+    } else if (auto* ch = dynamic_cast<wxChoice*>(widget)) {
+      ch->SetSelection(w->current >= 0 ? w->current : wxNOT_FOUND);
+    } else if (auto* l = dynamic_cast<wxListBox*>(widget)) {
+      if (w->style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) {
+        for (unsigned i = 0; i < l->GetCount() && i < w->items.size(); ++i)
+          if (l->IsSelected(static_cast<int>(i)) != w->items[i].selected)
+            w->items[i].selected ? l->SetSelection(static_cast<int>(i)) : l->Deselect(static_cast<int>(i));
+      } else {
+        l->SetSelection(w->current >= 0 ? w->current : wxNOT_FOUND);
+      }
+    } else if (auto* v = dynamic_cast<wxVListBox*>(widget)) {
+      v->SetSelection(w->current);
+      v->Refresh();
+    } else if (auto* n = dynamic_cast<wxNotebook*>(widget)) {
+      if (w->current >= 0 && static_cast<std::size_t>(w->current) < n->GetPageCount()) n->ChangeSelection(static_cast<std::size_t>(w->current));
+    } else if (!selectionOnly) {
+      if (dynamic_cast<OwnerDrawnButton*>(widget) || dynamic_cast<wxPanel*>(widget)) widget->Refresh();
+      else if (auto* small = dynamic_cast<SmallButton*>(widget)) small->SetLabel(text);
+      else if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget)) top->SetTitle(text);
+      else widget->SetLabel(text);
+    }
+  }
+
+  void SyncItems(c_Window* w, wxWindow* widget) {
+    wxArrayString items;
+    for (const auto& i : w->items) items.Add(ToWx(i.text));
+    if (auto* l = dynamic_cast<wxListBox*>(widget)) {
+      l->Set(items);
+    } else if (auto* c = dynamic_cast<wxComboBox*>(widget)) {
+      c->Set(items);
+    } else if (auto* ch = dynamic_cast<wxChoice*>(widget)) {
+      ch->Set(items);
+    } else if (auto* v = dynamic_cast<wxVListBox*>(widget)) {
+      v->SetItemCount(w->items.size());
+      v->Refresh();
+    } else if (auto* n = dynamic_cast<wxNotebook*>(widget)) {
+      while (n->GetPageCount() > w->items.size()) n->DeletePage(n->GetPageCount() - 1);
+      for (std::size_t i = 0; i < w->items.size(); ++i) {
+        if (i >= n->GetPageCount()) n->AddPage(new wxPanel(n), "");
+        n->SetPageText(i, items[i]);
+      }
+    } else if (auto* t = dynamic_cast<wxTreeCtrl*>(widget)) {
+      t->DeleteAllItems();
+      wxTreeItemId root = t->AddRoot("");
+      std::map<HTREEITEM, wxTreeItemId> ids;
+      for (const auto& it : w->tree) {
+        wxTreeItemId parent = it.parent ? ids[it.parent] : root;
+        auto* data = new wxTreeItemData;
+        data->SetId(wxTreeItemId(reinterpret_cast<void*>(it.handle)));
+        ids[it.handle] = t->AppendItem(parent, (it.checked ? wxString("[x] ") : wxString("[ ] ")) + ToWx(it.text),
+                                       -1, -1, data);
+      }
+      t->ExpandAll();
+    }
+    SyncText(w, widget, true);
+  }
+
+  std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<Timer>> timers_;
+};
+
+std::unique_ptr<WxBackend> g_backend;
+std::unique_ptr<wxGUIEventLoop> g_loop;
+c_UiBackend* g_previous = nullptr;
+bool g_started = false;
+
+bool AnyVisibleTopLevel() {
+  for (HWND h : TopLevelWindows()) {
+    c_Window* w = WindowState(h);
+    if (w && w->visible && w->cls == WindowClass::Dialog) return true;
+  }
+  return false;
+}
+
+wxWindow* ControlWidget(HWND control) { return WidgetOf(control); }
+
+}  // namespace
+
+bool StartWindowed() {
+  if (g_started) return true;
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!display || !*display) && (!wayland || !*wayland)) return false;
+  static int argc = 1;
+  static char name[] = "korvel";
+  static char* argv[] = {name, nullptr};
+  // The toolkit needs an application object before it starts; ours has no windows of its own.
+  if (!wxApp::GetInstance()) wxApp::SetInstance(new wxApp);
+  if (!wxEntryStart(argc, argv)) return false;
+  if (!wxTheApp || !wxTheApp->CallOnInit()) {
+    wxEntryCleanup();
+    return false;
+  }
+  wxInitAllImageHandlers();
+  g_loop = std::make_unique<wxGUIEventLoop>();
+  wxEventLoopBase::SetActive(g_loop.get());
+  g_backend = std::make_unique<WxBackend>();
+  g_previous = SetBackend(g_backend.get());
+  g_started = true;
+  return true;
+}
+
+bool Windowed() { return g_started; }
+
+void RunWindowedLoop() {
+  if (!g_started) return;
+  while (AnyVisibleTopLevel()) {
+    ProcessToolkitEvents();
+    if (AnyVisibleTopLevel()) g_loop->Dispatch();
+  }
+  ProcessToolkitEvents();
+}
+
+void ProcessToolkitEvents() {
+  if (!g_started) return;
+  for (int round = 0; round < 50; ++round) {
+    bool busy = false;
+    while (g_loop->Pending()) {
+      g_loop->Dispatch();
+      busy = true;
+    }
+    if (wxTheApp) {
+      wxTheApp->ProcessPendingEvents();
+    }
+    if (PumpMessages() > 0) busy = true;
+    if (!busy) break;
+  }
+}
+
+void StopWindowed() {
+  if (!g_started) return;
+  for (HWND h : TopLevelWindows()) DestroyWindow(h);
+  ProcessToolkitEvents();
+  SetBackend(g_previous);
+  g_backend.reset();
+  wxEventLoopBase::SetActive(nullptr);
+  g_loop.reset();
+  wxEntryCleanup();
+  g_started = false;
+}
+
+bool SaveWindowScreenshot(HWND window, const std::string& path) {
+  auto* top = dynamic_cast<wxTopLevelWindow*>(WidgetOf(window));
+  if (!top || !top->IsShownOnScreen()) return false;
+  // What the screen shows inside the window's frame.
+  wxPoint at = top->GetScreenPosition();
+  wxPoint client = top->ClientToScreen(wxPoint(0, 0));
+  wxSize size = top->GetClientSize();
+  wxBitmap bitmap(size.x, size.y, 24);
+  wxMemoryDC memory(bitmap);
+  wxScreenDC screen;
+  bool copied = memory.Blit(0, 0, size.x, size.y, &screen, client.x, client.y);
+  memory.SelectObject(wxNullBitmap);
+  (void)at;
+  if (!copied) return false;
+  return bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+}
+
+bool ToolkitClick(HWND control) {
+  wxWindow* widget = ControlWidget(control);
+  if (!widget || !widget->IsEnabled()) return false;
+  if (dynamic_cast<SmallButton*>(widget)) return user::Click(control);
+  if (auto* b = dynamic_cast<wxButton*>(widget)) {
+    wxCommandEvent e(wxEVT_BUTTON, b->GetId());
+    e.SetEventObject(b);
+    b->ProcessWindowEvent(e);
+    return true;
+  }
+  if (auto* c = dynamic_cast<wxCheckBox*>(widget)) {
+    c->SetValue(!c->GetValue());
+    wxCommandEvent e(wxEVT_CHECKBOX, c->GetId());
+    e.SetEventObject(c);
+    c->ProcessWindowEvent(e);
+    return true;
+  }
+  return false;
+}
+
+bool ToolkitChar(HWND control, char character) {
+  auto* t = dynamic_cast<wxTextCtrl*>(ControlWidget(control));
+  if (!t) return false;
+  wxKeyEvent e(wxEVT_CHAR);
+  e.SetEventObject(t);
+  e.m_keyCode = static_cast<unsigned char>(character);
+  e.m_uniChar = static_cast<unsigned char>(character);
+  t->ProcessWindowEvent(e);
+  return true;
+}
+
+std::string ToolkitText(HWND control) {
+  wxWindow* widget = ControlWidget(control);
+  if (!widget) return std::string();
+  if (auto* t = dynamic_cast<wxTextCtrl*>(widget)) return ToCp1252(t->GetValue());
+  if (auto* c = dynamic_cast<wxChoice*>(widget)) return ToCp1252(c->GetStringSelection());
+  return ToCp1252(widget->GetLabel());
+}
+
+bool ToolkitSelect(HWND control, int index) {
+  wxWindow* widget = ControlWidget(control);
+  if (auto* c = dynamic_cast<wxChoice*>(widget)) {
+    c->SetSelection(index);
+    wxCommandEvent e(wxEVT_CHOICE, c->GetId());
+    e.SetInt(index);
+    e.SetEventObject(c);
+    c->ProcessWindowEvent(e);
+    return true;
+  }
+  if (auto* l = dynamic_cast<wxListBox*>(widget)) {
+    l->SetSelection(index);
+    wxCommandEvent e(wxEVT_LISTBOX, l->GetId());
+    e.SetInt(index);
+    e.SetEventObject(l);
+    l->ProcessWindowEvent(e);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace korvel::win

@@ -1,0 +1,36 @@
+#pragma once
+// The real-window backend: every window of our layer shown with wxWidgets (GTK 3).  The
+// layer's state stays the truth; the toolkit's widgets mirror it, and what the user does on
+// them comes back as the same messages the headless driver sends.
+#include <functional>
+#include <string>
+
+#include "platform/windows/types.h"
+
+namespace korvel::win {
+
+// Starts the toolkit and makes the real-window backend current.  False when there is no
+// display to show windows on (nothing changes then).
+bool StartWindowed();
+// Whether StartWindowed succeeded.
+bool Windowed();
+// Runs the toolkit's loop until no top-level window of ours is visible any more.
+void RunWindowedLoop();
+// Handles what the toolkit has pending (drawing, input) and our posted messages, without
+// waiting: for tests that drive real windows step by step.
+void ProcessToolkitEvents();
+// Ends the toolkit (after the last window); the headless backend is current again.
+void StopWindowed();
+
+// Saves what the screen shows of a top-level window as a PNG file.
+bool SaveWindowScreenshot(HWND window, const std::string& path);
+
+// For tests of the toolkit path: acts on a control's widget as the toolkit would report a
+// user's click, typed character or selection.
+bool ToolkitClick(HWND control);
+bool ToolkitChar(HWND control, char character);
+bool ToolkitSelect(HWND control, int index);
+// What the control's widget shows (its label or field text), as the system's text.
+std::string ToolkitText(HWND control);
+
+}  // namespace korvel::win

@@ -1,0 +1,81 @@
+// The date calculator in a real window: typed into and clicked through the toolkit's widgets,
+// read back from them, and photographed.  Runs under Xvfb (scripts/test); skips without a display.
+#include <gtest/gtest.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "library/events/calculator.h"
+#include "library/ui/date_control.h"
+#include "platform/windows/wx/wx_backend.h"
+
+namespace {
+
+using namespace korvel::events;
+using namespace korvel::win;
+
+std::vector<WPARAM> g_closed;
+LRESULT HostProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kCalculatorClosed) g_closed.push_back(wParam);
+  return DefWindowProcA(w, message, wParam, lParam);
+}
+
+void TypeThroughToolkit(HWND field, const std::string& text) {
+  SendMessageA(field, EM_SETSEL, 0, -1);
+  for (char c : text) ToolkitChar(field, c);
+  ProcessToolkitEvents();
+}
+
+TEST(GuiSmokeTest, DateCalculatorInARealWindow) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindowed());
+  HWND host = CreateWindowA("Korvel", HostProc, FALSE);
+  OpenDateCalculator(host, CalculatorHost{host});
+  HWND calc = DateCalculatorWindow();
+  ASSERT_NE(calc, nullptr);
+  ProcessToolkitEvents();
+
+  HWND first = GetDlgItem(GetDlgItem(calc, kCalcFirstDate), korvel::ui::kDateField);
+  HWND second = GetDlgItem(GetDlgItem(calc, kCalcSecondDate), korvel::ui::kDateField);
+  EXPECT_EQ(ToolkitText(GetDlgItem(GetDlgItem(calc, kCalcFirstDate), korvel::ui::kDateDropButton)), "V");
+  TypeThroughToolkit(first, "01/01/2024");
+  TypeThroughToolkit(GetDlgItem(calc, kCalcDaysApart), "90");
+  EXPECT_EQ(ToolkitText(second), "3 / 31 / 2024");
+  EXPECT_EQ(ToolkitText(GetDlgItem(calc, kCalcWeeksDays)), "12 weeks, 6 days");
+  EXPECT_EQ(ToolkitText(GetDlgItem(calc, kCalcCalendar)), "2 months, 4 weeks, 2 days");
+  EXPECT_EQ(ToolkitText(GetDlgItem(calc, kCalcWeekdaysBetween)), "64 weekdays");
+
+  // Weekday mode through the button: 90 weekdays after 1 January 2024.
+  ToolkitClick(GetDlgItem(calc, kCalcMode));
+  ProcessToolkitEvents();
+  EXPECT_EQ(ToolkitText(GetDlgItem(calc, kCalcMode)), "Weekdays");
+  EXPECT_EQ(ToolkitText(second), "5 / 6 / 2024");
+  ToolkitClick(GetDlgItem(calc, kCalcMode));
+  ProcessToolkitEvents();
+  EXPECT_EQ(ToolkitText(second), "3 / 31 / 2024");
+
+  // Wait for the window to be drawn, then keep a picture of it.
+  std::filesystem::path shot = std::filesystem::path(KORVEL_BINARY_DIR) / "screenshots";
+  std::filesystem::create_directories(shot);
+  shot /= "date_calculator.png";
+  bool saved = false;
+  for (int i = 0; i < 40 && !saved; ++i) {
+    ProcessToolkitEvents();
+    wxMilliSleep(50);
+    ProcessToolkitEvents();
+    if (i >= 4) saved = SaveWindowScreenshot(calc, shot.string());
+  }
+  EXPECT_TRUE(saved);
+  EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+
+  ToolkitClick(GetDlgItem(calc, kCalcClose));
+  ProcessToolkitEvents();
+  EXPECT_EQ(DateCalculatorWindow(), nullptr);
+  EXPECT_EQ(g_closed, std::vector<WPARAM>{reinterpret_cast<WPARAM>(calc)});
+  DestroyWindow(host);
+  StopWindowed();
+}
+
+}  // namespace
