@@ -262,11 +262,11 @@ void Init(HWND w, PluginDialogState& s) {
   int tabs = 0;
   if (t.infoCount > 0 && t.infos) {
     AddTab(w, "Day Information and Info Plugins", tabs++);
-    s.infoPage = MakePage(s, "DLG_INFOPLUGIN", kPlugPageFrame + 1, detail::InfoPageProc);
+    s.infoPage = MakePage(s, "DLG_INFOPLUGIN", kPlugInfoPage, detail::InfoPageProc);
   }
   if (t.eventCount > 0 && t.events) {
     AddTab(w, "Event Plugins", tabs++);
-    s.eventPage = MakePage(s, "DLG_PLUGIN", kPlugPageFrame + 2, detail::EventPageProc);
+    s.eventPage = MakePage(s, "DLG_PLUGIN", kPlugEventPage, detail::EventPageProc);
   }
   if (tabs == 0) {
     ShowWindow(GetDlgItem(w, kPlugTab), SW_HIDE);

@@ -50,7 +50,8 @@ std::string StoredName(const ShownName& shown);
 ShownName EditShownName(const ShownName& before, const std::string& edited);
 
 // Control ids.  The dialog:
-constexpr int kPlugTab = 1000, kPlugNone = 1001, kPlugPageFrame = 1002, kPlugHelp = 9,
+constexpr int kPlugTab = 1000, kPlugNone = 1001, kPlugPageFrame = 1002, kPlugInfoPage = 1003,
+              kPlugEventPage = 1004, kPlugHelp = 9,
               kPlugClose = 1;
 // The event page:
 constexpr int kEvTree = 1100, kEvTitle = 1101, kEvNameLabel = 1110, kEvName = 1102,
