@@ -76,9 +76,11 @@ class SettingsPathTable : public SettingsStringTable {
   // Writes the theme entries to the section as relative paths.
   virtual bool WriteSection(const std::string& file, const std::string& section) const;
 
- protected:
-  // Program-launch entries may carry quotes and arguments, so they are kept exactly as typed.
+  // Whether entry i is converted.  Program-launch entries may carry quotes and arguments, so
+  // they are kept exactly as typed.
   virtual bool IsPath(int) const { return true; }
+
+ protected:
   std::string Absolute(int i, std::string_view v) const;
   std::string Relative(int i, std::string_view v) const;
 };
@@ -122,7 +124,6 @@ class ImageSettings : public SettingsPathTable {
   static constexpr int kMaxLength = 261;
   ImageSettings();
 
- protected:
   bool IsPath(int i) const override;
 };
 

@@ -234,6 +234,7 @@ TEST_F(SettingsFile, MissingFileAndMalformedStringsGiveDefaults) {
   EXPECT_EQ(none.packed.Format(), defaults.packed.Format());
   EXPECT_EQ(none.fonts.FormatFont(FontSettings::MonthName), defaults.fonts.FormatFont(FontSettings::MonthName));
   EXPECT_EQ(none.sounds.Get(0), "/opt/korvel/lib/Sounds\\today.wav");
+  EXPECT_EQ(none.colors.Format(), defaults.colors.Format());
 }
 
 TEST_F(SettingsFile, ThemeSectionsRoundTripTheirSubsets) {
