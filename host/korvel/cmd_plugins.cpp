@@ -216,9 +216,20 @@ int RunDayInfo(Args& args, bool json) {
   return 0;
 }
 
+// A registry file that cannot be read would look like one without plug-ins; say so instead.
+bool RegistryReadable() {
+  registry::c_RegKey root;
+  LONG rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, nullptr, 0, KEY_READ, root.out());
+  if (rc == ERROR_SUCCESS) return true;
+  std::cerr << "korvel plugins: the registry file " << registry::FilePath()
+            << (rc == ERROR_BADDB ? " is damaged; it is left as it is\n" : " cannot be read\n");
+  return false;
+}
+
 int RunPlugins(Args& args) {
   const bool json = args.Flag("--json");
   const std::string verb = args.Required("a verb (list, register, unregister, occurrences, dayinfo)");
+  if (!RegistryReadable()) return 1;
   if (verb == "list") return RunList(args, json);
   if (verb == "register") return RunRegister(args);
   if (verb == "unregister") return RunUnregister(args);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 
 #include "common/datetext.h"
 #include "host/reference/reference_host.h"
+#include "common/localtime.h"
 #include "library/events/rule_text.h"
+#include "library/plugins/plugin_events.h"
 
 namespace korvel::host {
 
@@ -54,6 +57,93 @@ AgendaEntry MakeEntry(ReferenceHost& host, c_Event& ev, const c_Date& date) {
   return e;
 }
 
+std::string HourMinute(double dayFraction) {
+  int minutes = static_cast<int>(dayFraction * 1440.0 + 0.5);
+  minutes = std::clamp(minutes, 0, 1439);
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", minutes / 60, minutes % 60);
+  return buf;
+}
+
+void ReplaceAll(std::string& text, const std::string& token, const std::string& by) {
+  for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + by.size()))
+    text.replace(at, token.size(), by);
+}
+
+// A plug-in event's entry: its name with the time tokens replaced by its times, and the local
+// time when the plug-in gives one.
+AgendaEntry MakePluginEntry(ReferenceHost& host, const korvel::plugins::CollectedOccurrence& c) {
+  AgendaEntry e;
+  e.date = c_Date(c.event->GetMonth(), c.event->GetDay(), c.event->GetYear());
+  e.heading = DayHeading(host, e.date);
+  std::string text = c.event->GetText();
+  if (c.timeValid) {
+    // The instant in universal time, and where it falls on the local clock.
+    c_Date utcDate(c.event->GetMonth(), c.event->GetDay(), c.event->GetYear());
+    const bool localDate = text.find("%LTIME%") != std::string::npos && text.find("%UTIME%") == std::string::npos;
+    if (localDate) {
+      // The collected date is already the local one; find the universal day it came from.
+      for (int back : {0, -1, 1}) {
+        c_Date candidate(utcDate);
+        candidate.AddDays(back);
+        c_Date local(candidate);
+        UniversalToLocal(candidate.GetDayNumber() - 4.5 + c.dayFraction, local);
+        if (local.GetDayNumber() == utcDate.GetDayNumber()) {
+          utcDate = candidate;
+          break;
+        }
+      }
+    }
+    const double instant = utcDate.GetDayNumber() - 4.5 + c.dayFraction;
+    c_Date local(utcDate);
+    const double localJd = UniversalToLocal(instant, local);
+    const double localFraction = localJd + 0.5 - std::floor(localJd + 0.5);
+    e.time = HourMinute(localFraction);
+    e.timeText = e.time;
+    ReplaceAll(text, "%LTIME%", e.time);
+    ReplaceAll(text, "%UTIME%", HourMinute(c.dayFraction) + " GMT");
+  } else {
+    ReplaceAll(text, "%LTIME%", "");
+    ReplaceAll(text, "%UTIME%", "");
+  }
+  e.text = text;
+  GUID list = c.record->category;
+  c_EventList* named = host.Events().FindListByGuid(&list, true);
+  if (!named) named = host.Events().DefaultList();
+  e.list = named ? named->Name() : "";
+  e.source = c.plugin->name;
+  return e;
+}
+
+int RecordLookahead(ReferenceHost& host, const korvel::plugins::PluginEventRecord& r) {
+  int days = r.lookahead == korvel::plugins::kRecordDefaultLookahead
+                 ? host.Settings().packed.Get(kDefaultLookaheadSetting)
+                 : r.lookahead;
+  return std::clamp(days, 0, kLongestLookahead);
+}
+
+// Every used plug-in event in [from, from + days), or within its lookahead when days <= 0.
+void AddPluginEntries(ReferenceHost& host, const c_Date& from, int days, std::vector<AgendaEntry>& entries) {
+  auto& plugins = host.Plugins();
+  if (plugins.EventCount() == 0) return;
+  const int first = from.GetDayNumber();
+  const int span = days > 0 ? days : kLongestLookahead + 1;
+  const int lastYear = c_Date(first + span - 1).GetYear();
+  c_EventStore pluginEvents, extra;
+  std::vector<korvel::plugins::CollectedOccurrence> collected;
+  for (int year = from.GetYear(); year <= lastYear; ++year) {
+    korvel::plugins::CollectPluginOccurrences(year, plugins.EventTable(), plugins.EventCount(), pluginEvents, extra, &collected);
+    for (const auto& c : collected) {
+      if (c.record->use != 1) continue;
+      const c_Date date(c.event->GetMonth(), c.event->GetDay(), c.event->GetYear());
+      const int offset = date.GetDayNumber() - first;
+      const int window = days > 0 ? days : RecordLookahead(host, *c.record) + 1;
+      if (offset < 0 || offset >= window) continue;
+      entries.push_back(MakePluginEntry(host, c));
+    }
+  }
+}
+
 }  // namespace
 
 std::string DayHeading(ReferenceHost& host, const c_Date& date) {
@@ -77,6 +167,7 @@ std::vector<AgendaEntry> BuildAgenda(ReferenceHost& host, const c_Date& from, in
       if (day.GetYear() == 9000 && day.GetMonth() == 12 && day.GetDay() == 31) break;
     }
   }
+  AddPluginEntries(host, from, days, entries);
   std::stable_sort(entries.begin(), entries.end(), [](const AgendaEntry& a, const AgendaEntry& b) {
     return a.date.GetDayNumber() < b.date.GetDayNumber();
   });

@@ -31,7 +31,10 @@ std::uint32_t MoonDayFlags(c_Date* date, int what) {
 }
 
 void ShowDate(c_Date) {}
-void ReloadPlugins() {}
+ReferenceHost* g_reloading = nullptr;  // the host whose plug-ins callback 2 reloads
+void ReloadPlugins() {
+  if (g_reloading) g_reloading->Plugins().Load();
+}
 void RefreshDisplay() {}
 
 LRESULT MainWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
@@ -68,6 +71,8 @@ ReferenceHost::ReferenceHost() {
 }
 
 ReferenceHost::~ReferenceHost() {
+  if (g_reloading == this) g_reloading = nullptr;
+  plugins_.Unload();
   if (mainWindow_) ::DestroyWindow(mainWindow_);
 }
 
@@ -125,6 +130,8 @@ bool ReferenceHost::Load(std::string* error) {
   events_.Load(settingsPath_.c_str(), c_EventStore::kLoadEventsFile,
                settings_.packed.Get(14) != 0 /* AutoPurge */, false);
   notes_ = c4_Storage(FileSystemPath(ReplaceExtension(settingsPath_, ".ndb")), 1);
+  pluginProblems_ = plugins_.Load();
+  g_reloading = this;
   (void)error;
   return true;
 }
@@ -151,6 +158,10 @@ HostContext* ReferenceHost::Context() {
   c.images = &settings_.images;
   c.currentTheme = &settings_.themeName;
   c.email = &settings_.email;
+  c.eventPlugins = plugins_.EventTable();
+  c.infoPlugins = plugins_.InfoTable();
+  c.eventPluginCount = plugins_.EventCount();
+  c.infoPluginCount = plugins_.InfoCount();
   c.selectedList = &selectedList_;
   c.settingsFile = settingsPath_.c_str();
   c.callbacks = &callbacks_;

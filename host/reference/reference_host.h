@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/date.h"
+#include "host/plugins/plugin_host.h"
 #include "library/events/event_store.h"
 #include "library/frame/host_context.h"
 #include "library/settings/settings_file.h"
@@ -52,6 +53,11 @@ class ReferenceHost {
   // Saves the events store to the user's events file, as the library does after a change.
   bool SaveEvents();
 
+  // The registered plug-ins, created at Open (a fresh machine registers the bundled ones first).
+  c_PluginHost& Plugins() { return plugins_; }
+  // Lines about plug-ins that could not be created.
+  const std::vector<std::string>& PluginProblems() const { return pluginProblems_; }
+
  private:
   bool Load(std::string* error);
 
@@ -67,6 +73,8 @@ class ReferenceHost {
   HostCallbacks callbacks_{};
   HostContext context_{};
   HWND mainWindow_ = nullptr;
+  c_PluginHost plugins_;
+  std::vector<std::string> pluginProblems_;
 };
 
 }  // namespace korvel::host

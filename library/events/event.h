@@ -143,6 +143,11 @@ class c_Event {
   // The rule test without suppressed dates and shifts (recurrence.cpp).
   bool RuleMatch(const c_Date& date);
 
+  // The fields of a date the rule test reads.
+  struct DayFacts {
+    int dayNumber, weekday, day, month, year, daysInMonth;
+  };
+
   // Stores the timestamp exactly, 0 included (the line reader: a store stamps such events
   // itself when it loads them).
   void StoreTimestamp(uint32_t timestamp) { timestamp_ = timestamp; }
@@ -162,6 +167,8 @@ class c_Event {
     int dayNumber = 0, dateMonth = 0, dateDay = 0, dateYear = 0;
   };
   const Anchor& AnchorDate() const;
+  bool Matches(const DayFacts& day);
+  bool OccursWithModifiers(const DayFacts& day) __attribute__((noinline));
 
   char listLetter_;
   int application_;

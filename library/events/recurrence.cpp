@@ -8,6 +8,27 @@ namespace {
 
 long long Distance(long long a, long long b) { return a > b ? a - b : b - a; }
 
+// The fields of a c_Date the rules look at.  c_Date's getters are plain loads; calling them
+// without virtual dispatch lets the day-by-day loops of the callers inline them.
+c_Event::DayFacts FactsOf(const c_Date& d) {
+  return {d.c_Date::GetDayNumber(), d.c_Date::GetWeekday(), d.c_Date::GetDay(),
+          d.c_Date::GetMonth(),     d.c_Date::GetYear(),    d.c_Date::GetDaysInMonth()};
+}
+
+// The day `days` away.  Within the month the fields follow by arithmetic; across a month end
+// the date is built from its day number (and normalised) as c_Date arithmetic does it.
+c_Event::DayFacts Moved(const c_Event::DayFacts& d, int days) {
+  const int day = d.day + days;
+  if (d.day >= 1 && d.day <= d.daysInMonth && day >= 1 && day <= d.daysInMonth) {
+    c_Event::DayFacts m = d;
+    m.day = day;
+    m.dayNumber += days;
+    m.weekday = ((d.weekday - 1 + days) % 7 + 7) % 7 + 1;
+    return m;
+  }
+  return FactsOf(c_Date(d.dayNumber + days));
+}
+
 }  // namespace
 
 const c_Event::Anchor& c_Event::AnchorDate() const {
@@ -20,8 +41,10 @@ const c_Event::Anchor& c_Event::AnchorDate() const {
   return anchor_;
 }
 
-bool c_Event::RuleMatch(const c_Date& d) {
-  const int dayNumber = d.GetDayNumber();
+bool c_Event::RuleMatch(const c_Date& date) { return Matches(FactsOf(date)); }
+
+bool c_Event::Matches(const DayFacts& d) {
+  const int dayNumber = d.dayNumber;
   if (fixedDayNumber_ != 0) {
     // A one-date event: the bounds do not apply.
     match_ = dayNumber == fixedDayNumber_;
@@ -40,67 +63,74 @@ bool c_Event::RuleMatch(const c_Date& d) {
       case rule::kWeeks:
         return Distance(a.dayNumber, dayNumber) % (7 * n) == 0;
       case rule::kMonths:
-        if (d.GetDay() != a.dateDay) return false;
-        return Distance(a.dateYear * 12LL + a.dateMonth, d.GetYear() * 12LL + d.GetMonth()) % n ==
+        if (d.day != a.dateDay) return false;
+        return Distance(a.dateYear * 12LL + a.dateMonth, d.year * 12LL + d.month) % n ==
                0;
       default:  // years
-        if (d.GetMonth() != a.dateMonth || d.GetDay() != a.dateDay) return false;
-        return Distance(a.dateYear, d.GetYear()) % n == 0;
+        if (d.month != a.dateMonth || d.day != a.dateDay) return false;
+        return Distance(a.dateYear, d.year) % n == 0;
     }
   }
 
   if (day_ != 0) {
     if (day_ == rule::kLastDay) {
-      if (d.GetDay() != d.GetDaysInMonth()) return false;
-    } else if (d.GetDay() != day_) {
+      if (d.day != d.daysInMonth) return false;
+    } else if (d.day != day_) {
       return false;
     }
   }
-  if (month_ != 0 && d.GetMonth() != month_) return false;
-  if (year_ != 0 && d.GetYear() != year_) return false;
+  if (month_ != 0 && d.month != month_) return false;
+  if (year_ != 0 && d.year != year_) return false;
 
-  const int wd = d.GetWeekday();
+  const int wd = d.weekday;
   if (weekday_ == 0) return true;
   if (weekday_ == rule::kWeekdays) return wd != rule::kSunday && wd != rule::kSaturday;
   if (wd != weekday_) return false;
   if (ruleKind_ != rule::kNthWeekday) return true;
-  if (count_ == rule::kLastWeek) return d.GetDay() + 7 > d.GetDaysInMonth();
-  return (d.GetDay() + 6) / 7 == count_;
+  if (count_ == rule::kLastWeek) return d.day + 7 > d.daysInMonth;
+  return (d.day + 6) / 7 == count_;
 }
 
-bool c_Event::OccursOn(const c_Date& d) {
-  const int dayNumber = d.GetDayNumber();
+bool c_Event::OccursOn(const c_Date& date) {
+  // Most events have no modifier: they take the short way, kept apart from the long one so
+  // that the day-by-day loops of the callers pay only for what they use.
+  if (suppressedCount_ == 0 && shiftDays_ == 0 && weekdayShift_ == 0 &&
+      weekendRule_ == rule::kWeekendNone)
+    return Matches(FactsOf(date));
+  return OccursWithModifiers(FactsOf(date));
+}
+
+bool c_Event::OccursWithModifiers(const DayFacts& d) {
   for (int i = 0; i < suppressedCount_; ++i)
-    if (suppressed_[i] == dayNumber) return false;
-
+    if (suppressed_[i] == d.dayNumber) return false;
+  if (shiftDays_ == 0 && weekdayShift_ == 0 && weekendRule_ == rule::kWeekendNone)
+    return Matches(d);
   // A positive shift moves occurrences later, so the rule is tested that many days earlier.
-  const c_Date shifted = shiftDays_ != 0 ? d - shiftDays_ : c_Date();
-  const c_Date& c = shiftDays_ != 0 ? shifted : d;
-
+  const DayFacts c = Moved(d, -shiftDays_);
   if (weekdayShift_ != 0) {
     // Moved to the following (w > 0) or preceding (w < 0) weekday |w|: the base occurrence lies
     // within the seven days before (after) it, so one already on that weekday moves a week.
     const int target = std::abs(weekdayShift_);
-    if (d.GetWeekday() != target) return false;
+    if (d.weekday != target) return false;
     const int step = weekdayShift_ > 0 ? -1 : 1;
     for (int k = 1; k <= 7; ++k)
-      if (RuleMatch(c + step * k)) return true;
+      if (Matches(Moved(c, step * k))) return true;
     return false;
   }
-  if (weekendRule_ == rule::kWeekendNone) return RuleMatch(c);
+  if (weekendRule_ == rule::kWeekendNone) return Matches(c);
 
-  const int wd = c.GetWeekday();
+  const int wd = c.weekday;
   if (wd < rule::kMonday || wd > rule::kFriday) return false;  // never on the weekend itself
-  if (RuleMatch(c)) return true;
+  if (Matches(c)) return true;
   const int w = weekendRule_;
   if (wd == rule::kFriday) {
-    if ((w == rule::kWeekendToFriday || w == rule::kWeekendToNearest) && RuleMatch(c + 1))
+    if ((w == rule::kWeekendToFriday || w == rule::kWeekendToNearest) && Matches(Moved(c, 1)))
       return true;
-    if (w == rule::kWeekendToFriday && RuleMatch(c + 2)) return true;
+    if (w == rule::kWeekendToFriday && Matches(Moved(c, 2))) return true;
   } else if (wd == rule::kMonday) {
-    if ((w == rule::kWeekendToMonday || w == rule::kWeekendToNearest) && RuleMatch(c - 1))
+    if ((w == rule::kWeekendToMonday || w == rule::kWeekendToNearest) && Matches(Moved(c, -1)))
       return true;
-    if (w == rule::kWeekendToMonday && RuleMatch(c - 2)) return true;
+    if (w == rule::kWeekendToMonday && Matches(Moved(c, -2))) return true;
   }
   return false;
 }

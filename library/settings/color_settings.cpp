@@ -159,7 +159,16 @@ void ColorSettings::ParseWalk(std::string_view text, bool themeOnly) {
   }
 }
 
-void ColorSettings::Parse(std::string_view text) { ParseWalk(text, false); }
+void ColorSettings::Parse(std::string_view text) {
+  // No "Main" at all is a missing key, which gives the defaults; a string cut short falls back
+  // as a theme's does.
+  if (text.empty()) {
+    for (int i = 0; i < kCount; ++i)
+      if (Get(i) != kColors[i].defaultValue) Set(i, kColors[i].defaultValue);
+    return;
+  }
+  ParseWalk(text, false);
+}
 void ColorSettings::ParseTheme(std::string_view text) { ParseWalk(text, true); }
 
 ExtraColors::ExtraColors(int count, std::string keyName) : key_(std::move(keyName)) {

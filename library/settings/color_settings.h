@@ -31,7 +31,8 @@ class ColorSettings : public SettingsArray<ColorRef> {
   std::string Format() const;       // all 98, 588 characters
   std::string FormatTheme() const;  // the theme colours only
   // Full string: colours are taken while six hex digits are there; from the first failure on,
-  // a fill-group corner takes its group's base colour and any other colour its default.
+  // a fill-group corner takes its group's base colour and any other colour its default.  An
+  // empty string (no key) gives every default.
   void Parse(std::string_view text);
   // A theme's "Colors": flags cleared, the cursor moves six characters per theme colour
   // whatever happens, the same fallback from the first failure on.

@@ -71,17 +71,55 @@ ColorRef GradientPixel(const std::array<ColorRef, 4>& k, int width, int height, 
   return out;
 }
 
+namespace {
+
+// x * delta / width truncated toward zero for x = 0, 1, 2, ..., without a division per step.
+class TruncatingStep {
+ public:
+  TruncatingStep() = default;
+  TruncatingStep(int delta, int width) : magnitude_(std::abs(delta)), negative_(delta < 0), width_(width) {}
+  int Next() {  // the value for the current x, then moves to x + 1
+    const int value = negative_ ? -quotient_ : quotient_;
+    remainder_ += magnitude_;
+    while (remainder_ >= width_) {
+      remainder_ -= width_;
+      ++quotient_;
+    }
+    return value;
+  }
+
+ private:
+  int magnitude_ = 0;
+  bool negative_ = false;
+  int width_ = 1;
+  int quotient_ = 0;
+  int remainder_ = 0;
+};
+
+}  // namespace
+
 void DrawGradient(Canvas& canvas, const Rect& rect, const std::array<ColorRef, 4>& corners, kv::canvas::Image* target) {
   const int w = rect.Width(), h = rect.Height();
   if (w <= 0 || h <= 0) return;
   kv::canvas::Image pixels(w, h);
   if (!pixels.Valid()) return;
+  static constexpr int kShifts[3] = {0, 8, 16};  // red, green, blue within a COLORREF
   for (int y = 0; y < h; ++y) {
+    int left[3];
+    TruncatingStep steps[3];
+    for (int c = 0; c < 3; ++c) {
+      const int tl = Channel(corners[0], kShifts[c]), tr = Channel(corners[1], kShifts[c]);
+      const int bl = Channel(corners[2], kShifts[c]), br = Channel(corners[3], kShifts[c]);
+      left[c] = tl + y * (bl - tl) / h;
+      const int right = tr + y * (br - tr) / h;
+      steps[c] = TruncatingStep(right - left[c], w);
+    }
     std::uint32_t* row = pixels.Row(y);
     for (int x = 0; x < w; ++x) {
-      const ColorRef c = GradientPixel(corners, w, h, x, y);
-      row[x] = 0xff000000u | (static_cast<std::uint32_t>(kv::canvas::RedOf(c)) << 16) |
-               (static_cast<std::uint32_t>(kv::canvas::GreenOf(c)) << 8) | kv::canvas::BlueOf(c);
+      const std::uint32_t r = static_cast<std::uint32_t>(left[0] + steps[0].Next()) & 0xff;
+      const std::uint32_t g = static_cast<std::uint32_t>(left[1] + steps[1].Next()) & 0xff;
+      const std::uint32_t b = static_cast<std::uint32_t>(left[2] + steps[2].Next()) & 0xff;
+      row[x] = 0xff000000u | (r << 16) | (g << 8) | b;
     }
   }
   pixels.MarkDirty();

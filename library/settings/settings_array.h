@@ -12,9 +12,10 @@ class SettingsArray {
  public:
   SettingsArray() = default;
   virtual ~SettingsArray() = default;
-  SettingsArray(const SettingsArray& other) { CopyFrom(other); }
+  // A copy is the same state, flags included (CopyFrom is the flagging copy).
+  SettingsArray(const SettingsArray& other) { Assign(other); }
   SettingsArray& operator=(const SettingsArray& other) {
-    if (this != &other) CopyFrom(other);
+    if (this != &other) Assign(other);
     return *this;
   }
 
@@ -99,6 +100,14 @@ class SettingsArray {
   }
 
  private:
+  void Assign(const SettingsArray& other) {
+    if (!SetCount(other.count_)) return;
+    for (int i = 0; i < count_; ++i) {
+      values_[i] = other.values_[i];
+      changed_[i] = other.changed_[i];
+    }
+  }
+
   std::unique_ptr<T[]> values_;
   std::unique_ptr<std::uint8_t[]> changed_;
   int count_ = 0;

@@ -1,5 +1,7 @@
 #include "library/settings/settings_catalog.h"
 
+#include "library/settings/setting_paths.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -45,6 +47,18 @@ void AddExtra(std::vector<SettingRow>& rows, const char* group, const char* pref
                     FormatColor(ExtraColors::kDefault)});
 }
 
+// Paths are shown in their stored form, so that an unchanged default reads as the default.
+void AddPaths(std::vector<SettingRow>& rows, const char* group, const SettingsPathTable& t) {
+  for (int i = 0; i < t.Count(); ++i) {
+    SettingRow r{group, t.KeyName(i), i, SettingType::Text, t.Get(i), t.DefaultValue(i)};
+    if (t.IsPath(i)) {
+      r.value = RelativeSettingPath(r.value);
+      r.defaultValue = RelativeSettingPath(AbsoluteSettingPath(r.defaultValue));
+    }
+    rows.push_back(std::move(r));
+  }
+}
+
 SettingsStringTable* TableOf(SettingsGroups& g, const std::string& group) {
   if (group == "texts") return &g.texts;
   if (group == "images") return &g.images;
@@ -81,9 +95,9 @@ std::vector<SettingRow> ListSettings(const SettingsGroups& g, std::string_view g
     rows.push_back({"reals", kRealNames[i], i, SettingType::Real, RealText(g.reals.Get(i)),
                     RealText(RealSettings::DefaultValue(i))});
   AddTable(rows, "texts", g.texts);
-  AddTable(rows, "images", g.images);
+  AddPaths(rows, "images", g.images);
   AddTable(rows, "theme", g.themeName);
-  AddTable(rows, "sounds", g.sounds);
+  AddPaths(rows, "sounds", g.sounds);
   for (int i = 0; i < ColorSettings::kCount; ++i)
     rows.push_back({"colors", ColorSettings::DisplayName(i), i, SettingType::Color, FormatColor(g.colors.Get(i)),
                     FormatColor(ColorSettings::Info(i).defaultValue)});
@@ -135,8 +149,11 @@ bool SetSettingText(SettingsGroups& g, const SettingRow& s, std::string_view tex
       errno = 0;
       char* end = nullptr;
       const bool hex = value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X');
-      const long long v = std::strtoll(value.c_str() + (hex ? 2 : 0), &end, hex ? 16 : 10);
+      long long v = std::strtoll(value.c_str() + (hex ? 2 : 0), &end, hex ? 16 : 10);
       if (value.empty() || *end != '\0' || errno != 0) return Fail(error, what + " must be a whole number: \"" + value + "\"");
+      // Eight hex digits are the column's own form of any 32-bit value ("0xffffffff" is -1).
+      if (hex && PackedSettings::FieldInfo(s.index).width == 8 && v >= 0 && v <= 0xffffffffLL)
+        v = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
       const long long lo = PackedSettings::MinValue(s.index), hi = PackedSettings::MaxValue(s.index);
       if (v < lo || v > hi)
         return Fail(error, what + " holds " + std::to_string(lo) + " to " + std::to_string(hi) + " in its " +

@@ -1,5 +1,12 @@
 #include "library/settings/settings_file.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -130,23 +137,81 @@ void ReadSettingsFile(const std::string& file, SettingsGroups& g) {
   g.ClearChanged();
 }
 
+namespace {
+
+// A private folder for building the new file: in memory where the machine offers it, since
+// every private-profile write goes to disk and write-all makes a hundred of them.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::error_code ec;
+    std::string base = "/dev/shm";
+    if (!std::filesystem::is_directory(base, ec) || access(base.c_str(), W_OK) != 0)
+      base = std::filesystem::temp_directory_path(ec).string();
+    SweepAbandoned(base);
+    std::string pattern = base + "/" + kPrefix + std::to_string(getpid()) + "-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  bool Valid() const { return !path_.empty(); }
+  std::string File(const char* name) const { return path_ + "/" + name; }
+
+ private:
+  static constexpr const char* kPrefix = "korvel-settings-";
+
+  // Folders left by writers that were killed: their process is gone.
+  static void SweepAbandoned(const std::string& base) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(kPrefix, 0) != 0) continue;
+      const long pid = std::strtol(name.c_str() + std::strlen(kPrefix), nullptr, 10);
+      if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        std::error_code ignored;
+        std::filesystem::remove_all(entry.path(), ignored);
+      }
+    }
+  }
+
+  std::string path_;
+};
+
+bool ReadWhole(const std::string& path, std::string& data) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool WriteWhole(const std::string& path, const std::string& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  out.close();
+  return !out.fail();
+}
+
+}  // namespace
+
 bool WriteAllSettings(const std::string& file, SettingsGroups& g,
                       const std::function<void(PackedSettings&)>& beforePacked) {
   std::string kept[std::size(kKeptKeys)];
   for (size_t k = 0; k < std::size(kKeptKeys); ++k)
     kept[k] = ReadKey(file, kGeneral, kKeptKeys[k].key, kKeptKeys[k].defaultValue, kGeneralBuffer);
 
-  // The new file is put together in a copy beside the old one, which replaces it at the end.
+  // The new file is put together in a copy of the old one, which then replaces the old file in
+  // one step; a failure on the way leaves the old file as it was.
   std::string old;
-  {
-    std::ifstream in(file, std::ios::binary);
-    if (in) old.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  korvel::platform::ReplacementFile next;
-  if (!next.Open(file, ".settings-", ".tmp")) return false;
-  if (!old.empty() && std::fwrite(old.data(), 1, old.size(), next.stream()) != old.size()) return false;
-  if (!next.Close()) return false;
-  const std::string& work = next.temp_path();
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec) && !ReadWhole(file, old)) return false;
+  ScratchFolder scratch;
+  if (!scratch.Valid()) return false;
+  const std::string work = scratch.File("settings.ini");
+  if (!WriteWhole(work, old)) return false;
 
   bool ok = true;
   for (const char* section : {"General", "Colors", "Custom Colors", "DayColors"})
@@ -155,8 +220,9 @@ bool WriteAllSettings(const std::string& file, SettingsGroups& g,
     if (kKeptKeys[k].writtenWhenEmpty || !kept[k].empty()) ok = WriteKey(work, kGeneral, kKeptKeys[k].key, kept[k]) && ok;
   ok = WriteKey(work, kGeneral, "IniFormat", "5") && ok;
   ok = WriteGroups(work, g, beforePacked) && ok;
-  if (!ok) return false;  // the copy goes with `next`; the old file is untouched
-  return next.Commit();
+  std::string built;
+  if (!ok || !ReadWhole(work, built)) return false;
+  return korvel::platform::ReplaceFileContents(file, built);
 }
 
 bool WritePackedSettings(const std::string& file, const PackedSettings& packed) {

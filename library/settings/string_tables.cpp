@@ -238,16 +238,16 @@ TextSettings::TextSettings(bool dayFirst, char separator)
   }
 }
 
-namespace {
-std::pair<bool, char> UserDateOrder() {
+TextSettings::TextSettings() : TextSettings(UserDateOrder()) {}
+
+TextSettings::TextSettings(std::pair<bool, char> order) : TextSettings(order.first, order.second) {}
+
+std::pair<bool, char> TextSettings::UserDateOrder() {
   bool dayFirst = false;
   char separator = '/';
   LocaleDateOrder(dayFirst, separator);
   return {dayFirst, separator};
 }
-}  // namespace
-
-TextSettings::TextSettings() : TextSettings(UserDateOrder().first, UserDateOrder().second) {}
 
 void TextSettings::Read(const std::string& file) {
   SettingsStringTable::Read(file);

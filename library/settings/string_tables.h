@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct StringEntry {
@@ -75,9 +76,11 @@ class SettingsPathTable : public SettingsStringTable {
   // Writes the theme entries to the section as relative paths.
   virtual bool WriteSection(const std::string& file, const std::string& section) const;
 
- protected:
-  // Program-launch entries may carry quotes and arguments, so they are kept exactly as typed.
+  // Whether entry i is converted.  Program-launch entries may carry quotes and arguments, so
+  // they are kept exactly as typed.
   virtual bool IsPath(int) const { return true; }
+
+ protected:
   std::string Absolute(int i, std::string_view v) const;
   std::string Relative(int i, std::string_view v) const;
 };
@@ -102,6 +105,10 @@ class TextSettings : public SettingsStringTable {
   // The fix-ups applied after every read: an outdated "Other" header back to its default, and
   // the heading codes in the first characters of the header texts.
   void FixUp();
+
+ private:
+  explicit TextSettings(std::pair<bool, char> order);
+  static std::pair<bool, char> UserDateOrder();
 };
 
 // Reads the date order and separator of the user's locale.
@@ -117,7 +124,6 @@ class ImageSettings : public SettingsPathTable {
   static constexpr int kMaxLength = 261;
   ImageSettings();
 
- protected:
   bool IsPath(int i) const override;
 };
 

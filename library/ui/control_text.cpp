@@ -121,6 +121,15 @@ int ParseDate(const std::string& text, const DateLocale& locale, bool allowEmpty
   return c_Date(static_cast<int>(month), static_cast<int>(day), static_cast<int>(year)).GetDayNumber();
 }
 
+bool DateYearComplete(const std::string& text, const DateLocale& locale) {
+  std::vector<std::string> parts = SplitAt(text, locale.separator);
+  int mi, di, yi;
+  FieldOrder(locale.order, mi, di, yi);
+  if (static_cast<int>(parts.size()) <= yi) return false;
+  std::string year = Trim(parts[static_cast<std::size_t>(yi)]);
+  return year.size() >= (locale.twoDigitYears ? 2u : 4u);
+}
+
 bool IsDateKey(char c, const DateLocale& locale) {
   return (c >= '0' && c <= '9') || c == ' ' || locale.separator.find(c) != std::string::npos;
 }

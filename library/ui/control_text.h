@@ -34,6 +34,9 @@ int ParseDate(const std::string& text, const DateLocale& locale, bool allowEmpty
 // must stay within its maximum (month 12, day 31, year 9000); a field of two or more zeros is
 // refused when empty dates are not allowed; more than three fields are refused.
 bool DateTypingAccepts(const std::string& text, const DateLocale& locale, bool allowEmpty);
+// Whether the year of typed date text has all its digits (four, or two where two-digit years
+// are in force): until then a typed "3/1/202" is a date being typed, not the year 202.
+bool DateYearComplete(const std::string& text, const DateLocale& locale);
 // The characters a date field accepts at all: digits, the separator, blanks.
 bool IsDateKey(char c, const DateLocale& locale);
 

@@ -16,10 +16,10 @@ using win::ControlKind;
 namespace {
 
 const win::DialogTemplate kDateControl{
-    "DLG_DATECTRL", "", 84, 12,
+    "DLG_DATECTRL", "", 84, 14,
     {
-        {kDateField, ControlKind::Edit, "", 0, 0, 64, 12, WS_TABSTOP | ES_AUTOHSCROLL},
-        {kDateDropButton, ControlKind::Button, "V", 65, 0, 19, 12},
+        {kDateField, ControlKind::Edit, "", 0, 0, 64, 14, WS_TABSTOP | ES_AUTOHSCROLL},
+        {kDateDropButton, ControlKind::Button, "V", 65, 0, 19, 14},
     },
     WS_CHILD};
 
@@ -61,6 +61,7 @@ struct DateState {
   DWORD style = 0;
   COLORREF background = 0xFFFFFF;
   bool creating = true;
+  bool typing = false;  // the change in hand comes from a key
   DateLocale locale;
   WNDPROC fieldProc = nullptr;
 };
@@ -81,7 +82,10 @@ void Report(HWND control) {
   if (!s || s->creating) return;
   NMDATECHANGE change;
   change.hdr = NMHDR{control, static_cast<UINT_PTR>(GetDlgCtrlID(control)), KVDN_CHANGED};
-  change.dayNumber = ReadValue(*s, win::GetDlgItemString(control, kDateField));
+  std::string text = win::GetDlgItemString(control, kDateField);
+  change.dayNumber = ReadValue(*s, text);
+  // While a year is being typed, its first digits are no year yet.
+  if (s->typing && !DateYearComplete(text, s->locale)) change.dayNumber = 0;
   if (change.dayNumber == 0 && (s->style & KVDS_ALLOWEMPTY)) change.dayNumber = -1;
   SendMessageA(GetParent(control), WM_NOTIFY, change.hdr.idFrom, reinterpret_cast<LPARAM>(&change));
 }
@@ -108,11 +112,13 @@ LRESULT DateFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
         MessageBeep(0xFFFFFFFF);
         return 0;
       }
+      s->typing = true;
       CallWindowProcA(s->fieldProc, field, message, wParam, lParam);
       if (!DateTypingAccepts(win::GetWindowString(field), s->locale, (s->style & KVDS_ALLOWEMPTY) != 0)) {
         CallWindowProcA(s->fieldProc, field, WM_CHAR, '\b', 0);
         MessageBeep(0xFFFFFFFF);
       }
+      s->typing = false;
       return 0;
     }
   }

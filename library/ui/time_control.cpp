@@ -1,11 +1,14 @@
 #include "library/ui/time_control.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "platform/canvas/canvas.h"
 #include "platform/windows/dialog_template.h"
 #include "platform/windows/message_box.h"
+#include "platform/windows/paint.h"
 
 namespace korvel::ui {
 
@@ -15,18 +18,18 @@ using win::ControlKind;
 namespace {
 
 const win::DialogTemplate kTimeControl{
-    "DLG_TIMECTRL", "", 80, 12,
+    "DLG_TIMECTRL", "", 80, 14,
     {
-        {kTimeField, ControlKind::Edit, "", 0, 0, 50, 12, WS_TABSTOP},
-        {kTimeSpin, ControlKind::Spin, "", 50, 0, 10, 12},
-        {kTimeDropButton, ControlKind::Button, "V", 61, 0, 19, 12},
+        {kTimeField, ControlKind::Edit, "", 0, 0, 50, 14, WS_TABSTOP},
+        {kTimeSpin, ControlKind::Spin, "", 50, 0, 10, 14},
+        {kTimeDropButton, ControlKind::Button, "V", 61, 0, 19, 14},
     },
     WS_CHILD};
 
 const win::DialogTemplate kClock{
     "DLG_TIMEPICK", "Select Time", 110, 130,
     {
-        {kClockFace, ControlKind::Frame, "", 15, 4, 80, 80},
+        {kClockFace, ControlKind::OwnerDrawButton, "", 15, 4, 80, 80},
         {kClockText, ControlKind::Static, "", 15, 88, 80, 8, ES_CENTER},
         {kClockBack, ControlKind::Button, "<< 5", 4, 98, 30, 12},
         {kClockHalfDay, ControlKind::Button, "AM", 40, 98, 30, 12},
@@ -36,10 +39,10 @@ const win::DialogTemplate kClock{
     }};
 
 const win::DialogTemplate kPositionControl{
-    "DLG_POSCTRL", "", 80, 12,
+    "DLG_POSCTRL", "", 80, 14,
     {
-        {kPositionField, ControlKind::Edit, "", 0, 0, 70, 12, WS_TABSTOP},
-        {kPositionSpin, ControlKind::Spin, "", 70, 0, 10, 12},
+        {kPositionField, ControlKind::Edit, "", 0, 0, 70, 14, WS_TABSTOP},
+        {kPositionSpin, ControlKind::Spin, "", 70, 0, 10, 14},
     },
     WS_CHILD};
 
@@ -167,9 +170,42 @@ void RefreshClock(HWND dialog, const ClockState& s) {
   InvalidateRect(GetDlgItem(dialog, kClockFace), nullptr, TRUE);
 }
 
+// The clock face: a dial with twelve marks, the hour hand and the minute hand.
+void PaintClock(const DRAWITEMSTRUCT& item, int hhmm) {
+  kv::canvas::Canvas* canvas = win::CanvasOf(item.hDC);
+  if (!canvas) return;
+  const RECT& r = item.rcItem;
+  int size = std::min(r.right - r.left, r.bottom - r.top);
+  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, radius = size / 2 - 2;
+  canvas->FillRect(kv::canvas::Rect{r.left, r.top, r.right, r.bottom}, kv::canvas::Rgb(240, 240, 240));
+  kv::canvas::Rect dial{cx - radius, cy - radius, cx + radius, cy + radius};
+  canvas->FillEllipse(dial, kv::canvas::Rgb(255, 255, 255));
+  canvas->FrameEllipse(dial, kv::canvas::Rgb(60, 60, 60), 2);
+  auto at = [&](double turns, double length) {
+    double a = turns * 2.0 * 3.14159265358979323846;
+    return kv::canvas::Point{cx + static_cast<int>(std::lround(std::sin(a) * length)),
+                             cy - static_cast<int>(std::lround(std::cos(a) * length))};
+  };
+  for (int i = 0; i < 12; ++i) {
+    kv::canvas::Point a = at(i / 12.0, radius * 0.85), b = at(i / 12.0, radius * 0.97);
+    canvas->Line(a.x, a.y, b.x, b.y, kv::canvas::Rgb(60, 60, 60), i % 3 ? 1 : 3);
+  }
+  int hour = hhmm / 100 % 12, minute = hhmm % 100;
+  kv::canvas::Point h = at((hour + minute / 60.0) / 12.0, radius * 0.5);
+  kv::canvas::Point m = at(minute / 60.0, radius * 0.8);
+  canvas->Line(cx, cy, h.x, h.y, kv::canvas::Rgb(30, 30, 30), 4);
+  canvas->Line(cx, cy, m.x, m.y, kv::canvas::Rgb(30, 60, 160), 2);
+}
+
 INT_PTR ClockProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* s = StateOf<ClockState>(dialog);
   switch (message) {
+    case WM_DRAWITEM: {
+      auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (!s || item->CtlID != static_cast<UINT>(kClockFace)) return FALSE;
+      PaintClock(*item, s->hhmm);
+      return TRUE;
+    }
     case WM_INITDIALOG:
       SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
       RefreshClock(dialog, *reinterpret_cast<ClockState*>(lParam));

@@ -18,7 +18,7 @@
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
-#include <wx/graphics.h>
+#include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -91,6 +91,28 @@ struct Syncing {
   ~Syncing() { --g_syncing; }
 };
 
+// Paints an owner-drawn item on an image of ours through our canvas, then shows the image: the
+// dialog's drawing never depends on how the toolkit sets up its own drawing context.
+void PaintItemOnto(wxDC& dc, HWND control, int item, UINT state, const wxRect& where) {
+  if (where.width <= 0 || where.height <= 0) return;
+  kv::canvas::Image image(where.width, where.height, kv::canvas::Rgb(240, 240, 240));
+  {
+    kv::canvas::Canvas canvas(image);
+    PaintOwnerDrawn(control, canvas, item, state, RECT{0, 0, where.width, where.height});
+  }
+  wxImage shown(where.width, where.height);
+  unsigned char* rgb = shown.GetData();
+  for (int y = 0; y < where.height; ++y)
+    for (int x = 0; x < where.width; ++x) {
+      kv::canvas::ColorRef c = image.Pixel(x, y);
+      unsigned char* p = rgb + 3 * (y * where.width + x);
+      p[0] = static_cast<unsigned char>(kv::canvas::RedOf(c));
+      p[1] = static_cast<unsigned char>(kv::canvas::GreenOf(c));
+      p[2] = static_cast<unsigned char>(kv::canvas::BlueOf(c));
+    }
+  dc.DrawBitmap(wxBitmap(shown), where.x, where.y);
+}
+
 // A control its dialog paints: each paint asks the dialog (WM_DRAWITEM) through our canvas.
 class OwnerDrawnButton : public wxWindow {
  public:
@@ -113,14 +135,43 @@ class OwnerDrawnButton : public wxWindow {
  private:
   void OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
-    if (!cr) return;
-    kv::canvas::Canvas canvas(cr);
-    wxSize s = GetClientSize();
-    PaintOwnerDrawn(handle_, canvas, 0, (pressed_ ? ODS_SELECTED : 0) | (HasFocus() ? ODS_FOCUS : 0),
-                    RECT{0, 0, s.x, s.y});
+    PaintItemOnto(dc, handle_, 0, (pressed_ ? ODS_SELECTED : 0) | (HasFocus() ? ODS_FOCUS : 0),
+                  GetClientRect());
   }
+  HWND handle_;
+  bool pressed_ = false;
+};
+
+// A button too small for the theme's padding ("V", "<"): drawn plainly with its label centred.
+class SmallButton : public wxWindow {
+ public:
+  SmallButton(wxWindow* parent, HWND handle, const wxPoint& at, const wxSize& size)
+      : wxWindow(parent, wxID_ANY, at, size, wxBORDER_NONE), handle_(handle) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxPaintDC dc(this);
+      wxRect r = GetClientRect();
+      dc.SetBrush(wxBrush(pressed_ ? wxColour(200, 200, 200) : wxColour(238, 238, 236)));
+      dc.SetPen(wxPen(wxColour(160, 160, 160)));
+      dc.DrawRoundedRectangle(r, 3);
+      dc.SetTextForeground(IsEnabled() ? wxColour(40, 40, 40) : wxColour(150, 150, 150));
+      dc.SetFont(GetFont());
+      dc.DrawLabel(GetLabel(), r, wxALIGN_CENTRE);
+    });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { pressed_ = true; Refresh(); });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+      bool inside = GetClientRect().Contains(e.GetPosition());
+      pressed_ = false;
+      Refresh();
+      if (inside) user::Click(handle_);
+    });
+  }
+  void SetLabel(const wxString& label) override {
+    wxWindow::SetLabel(label);
+    Refresh();
+  }
+
+ private:
   HWND handle_;
   bool pressed_ = false;
 };
@@ -133,12 +184,7 @@ class OwnerDrawnList : public wxVListBox {
 
  private:
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
-    if (!cr) return;
-    kv::canvas::Canvas canvas(cr);
-    PaintOwnerDrawn(handle_, canvas, static_cast<int>(n), IsSelected(n) ? ODS_SELECTED : 0,
-                    RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
+    PaintItemOnto(dc, handle_, static_cast<int>(n), IsSelected(n) ? ODS_SELECTED : 0, rect);
   }
   wxCoord OnMeasureItem(size_t) const override { return 18; }
   HWND handle_;
@@ -191,6 +237,8 @@ class WxBackend : public c_UiBackend {
       case MB_YESNO: style |= wxYES_NO; break;
       case MB_YESNOCANCEL: style |= wxYES_NO | wxCANCEL; break;
       case MB_RETRYCANCEL: style |= wxOK | wxCANCEL; break;
+      case MB_ABORTRETRYIGNORE:
+      case MB_CANCELTRYCONTINUE: style |= wxYES_NO | wxCANCEL; break;
       default: style |= wxOK; break;
     }
     switch (type & MB_ICONMASK) {
@@ -202,12 +250,21 @@ class WxBackend : public c_UiBackend {
     }
     if ((type & MB_DEFMASK) == MB_DEFBUTTON2) style |= wxNO_DEFAULT;
     wxMessageDialog box(WidgetOf(owner), ToWx(text), ToWx(caption), style);
-    if ((type & MB_TYPEMASK) == MB_RETRYCANCEL) box.SetOKCancelLabels("&Retry", "Cancel");
+    // Three-button boxes borrow the toolkit's yes/no/cancel buttons under their own labels.
+    int buttons[3];
+    MessageBoxButtons(type, buttons);
+    switch (type & MB_TYPEMASK) {
+      case MB_RETRYCANCEL: box.SetOKCancelLabels("&Retry", "Cancel"); break;
+      case MB_ABORTRETRYIGNORE: box.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore"); break;
+      case MB_CANCELTRYCONTINUE: box.SetYesNoCancelLabels("Cancel", "&Try Again", "&Continue"); break;
+      default: break;
+    }
+    bool threeOwn = (type & MB_TYPEMASK) == MB_ABORTRETRYIGNORE || (type & MB_TYPEMASK) == MB_CANCELTRYCONTINUE;
     switch (box.ShowModal()) {
       case wxID_OK: return (type & MB_TYPEMASK) == MB_RETRYCANCEL ? IDRETRY : IDOK;
-      case wxID_YES: return IDYES;
-      case wxID_NO: return IDNO;
-      default: return IDCANCEL;
+      case wxID_YES: return threeOwn ? buttons[0] : IDYES;
+      case wxID_NO: return threeOwn ? buttons[1] : IDNO;
+      default: return threeOwn ? buttons[2] : IDCANCEL;
     }
   }
 
@@ -224,7 +281,8 @@ class WxBackend : public c_UiBackend {
     Build(h);
     wxWindow* top = WidgetOf(h);
     if (!top) return;
-    if (!w->owner) top->Centre();
+    // Top-level windows stand where the layer placed them (centred on their owner or the screen).
+    top->SetPosition(wxPoint(w->rect.left, w->rect.top));
     if (!w->modal && w->visible) top->Show();
   }
 
@@ -378,6 +436,9 @@ class WxBackend : public c_UiBackend {
         top = new wxDialog(parent, wxID_ANY, ToWx(w->text), wxDefaultPosition, wxDefaultSize,
                            wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX);
       top->SetClientSize(size);
+      // Controls keep the rectangles of their template: no automatic layout (a window with a
+      // single child would otherwise stretch it over the whole window).
+      top->Bind(wxEVT_SIZE, [](wxSizeEvent&) {});
       top->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent& e) {
         if (e.CanVeto()) e.Veto();
         if (IsWindow(h)) user::Close(h);
@@ -396,6 +457,7 @@ class WxBackend : public c_UiBackend {
         return new wxStaticBox(parent, wxID_ANY, "", at, size);
       case ControlKind::Button:
       case ControlKind::DefaultButton: {
+        if (size.x < 48 && w->kind == ControlKind::Button) return new SmallButton(parent, h, at, size);
         auto* b = new wxButton(parent, wxID_ANY, "", at, size);
         if (w->kind == ControlKind::DefaultButton) b->SetDefault();
         b->Bind(wxEVT_BUTTON, [h](wxCommandEvent&) { user::Click(h); });
@@ -606,6 +668,7 @@ class WxBackend : public c_UiBackend {
       if (w->current >= 0 && static_cast<std::size_t>(w->current) < n->GetPageCount()) n->ChangeSelection(static_cast<std::size_t>(w->current));
     } else if (!selectionOnly) {
       if (dynamic_cast<OwnerDrawnButton*>(widget) || dynamic_cast<wxPanel*>(widget)) widget->Refresh();
+      else if (auto* small = dynamic_cast<SmallButton*>(widget)) small->SetLabel(text);
       else if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget)) top->SetTitle(text);
       else widget->SetLabel(text);
     }
@@ -680,6 +743,8 @@ bool StartWindowed() {
     wxEntryCleanup();
     return false;
   }
+  // Our loop ends when our windows are gone, not when the toolkit's last frame is deleted.
+  wxTheApp->SetExitOnFrameDelete(false);
   wxInitAllImageHandlers();
   g_loop = std::make_unique<wxGUIEventLoop>();
   wxEventLoopBase::SetActive(g_loop.get());
@@ -748,6 +813,7 @@ bool SaveWindowScreenshot(HWND window, const std::string& path) {
 bool ToolkitClick(HWND control) {
   wxWindow* widget = ControlWidget(control);
   if (!widget || !widget->IsEnabled()) return false;
+  if (dynamic_cast<SmallButton*>(widget)) return user::Click(control);
   if (auto* b = dynamic_cast<wxButton*>(widget)) {
     wxCommandEvent e(wxEVT_BUTTON, b->GetId());
     e.SetEventObject(b);
@@ -773,6 +839,13 @@ bool ToolkitChar(HWND control, char character) {
   e.m_uniChar = static_cast<unsigned char>(character);
   t->ProcessWindowEvent(e);
   return true;
+}
+
+RECT ToolkitRect(HWND control) {
+  wxWindow* widget = ControlWidget(control);
+  if (!widget) return RECT{};
+  wxRect r = widget->GetRect();
+  return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
 std::string ToolkitText(HWND control) {

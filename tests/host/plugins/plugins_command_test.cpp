@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/platform/component/scratch_registry.h"
@@ -108,6 +110,14 @@ TEST_F(PluginsCommand, FaultsAreReported) {
       {"plugins register missing.so", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(c.status, Korvel(c.arguments).status) << c.arguments;
+
+  // A damaged registry file is reported and left alone, not taken for an empty one.
+  std::ofstream(registry_) << "not a registry\n";
+  EXPECT_EQ(1, Korvel("plugins list").status);
+  EXPECT_EQ(1, Korvel("plugins register " KORVEL_BINARY_DIR "/lib/KVEasterPlugin.so").status);
+  std::ifstream in(registry_);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ("not a registry\n", text);
 }
 
 }  // namespace

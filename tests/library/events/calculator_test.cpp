@@ -5,6 +5,7 @@
 #include "library/ui/control_text.h"
 #include "library/ui/date_control.h"
 #include "platform/windows/headless.h"
+#include "platform/windows/window_state.h"
 
 namespace {
 
@@ -147,6 +148,13 @@ TEST_F(CalculatorWindowTest, OpensOnTodayWithEveryTextInPlace) {
   EXPECT_EQ(d.Text(kCalcTotal), "0 days total");
   EXPECT_EQ(d.Text(kCalcWeekdaysBetween), "0 weekdays");
   EXPECT_FALSE(d.Visible(kCalcFirstFrame));
+  // Tab walks the fields in the window's order, the date controls' fields included.
+  HWND firstField = GetDlgItem(GetDlgItem(window, kCalcFirstDate), korvel::ui::kDateField);
+  SetFocus(firstField);
+  korvel::win::user::Key(firstField, VK_TAB);
+  EXPECT_EQ(GetFocus(), GetDlgItem(window, kCalcFirstToday));
+  korvel::win::user::Key(firstField, VK_TAB);
+  EXPECT_EQ(GetFocus(), GetDlgItem(window, kCalcDaysApart));
 }
 
 TEST_F(CalculatorWindowTest, TypedDatesAndDaysApartMoveEachOther) {
@@ -165,6 +173,11 @@ TEST_F(CalculatorWindowTest, TypedDatesAndDaysApartMoveEachOther) {
   EXPECT_EQ(SecondField(), "12 / 22 / 2023");
   EXPECT_EQ(d.Text(kCalcTotal), "-10 days total");
   EXPECT_EQ(d.Text(kCalcWeeksDays), "-1 weeks, -3 days");
+
+  // Typing a later second date key by key never passes through an earlier year on the way.
+  d.Child(kCalcSecondDate).Type(korvel::ui::kDateField, "3/1/2024");
+  EXPECT_EQ(FirstField(), "01/01/2024");
+  EXPECT_EQ(d.Text(kCalcDaysApart), "60");
 
   // A second date earlier than the first, chosen in its control, moves the first date.
   d.Child(kCalcSecondDate).Paste(korvel::ui::kDateField, "12/01/2023");

@@ -122,6 +122,29 @@ TEST(Gradient, TruncatesEachQuotientTowardZero) {
   EXPECT_EQ(other.Pixel(3, 3), kGreen);
 }
 
+TEST(Gradient, EveryPixelOfLargerAreasFollowsTheRule) {
+  struct Case {
+    std::array<ColorRef, 4> corners;
+    int w, h;
+  };
+  const Case cases[] = {
+      {{0x000000, 0x0000ff, 0xff0000, 0xffffff}, 37, 23},
+      {{0xffffff, 0x102030, 0xa0b0c0, 0x000000}, 300, 7},
+      {{0x7f7f7f, 0x808080, 0x818181, 0x7e7e7e}, 5, 255},
+      {{0xff00ff, 0x00ff00, 0x00ff00, 0xff00ff}, 1000, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Image img(c.w, c.h);
+    Canvas cv(img);
+    DrawGradient(cv, Rect{0, 0, c.w, c.h}, c.corners);
+    int wrong = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) wrong += img.Pixel(x, y) != GradientPixel(c.corners, c.w, c.h, x, y);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(Gradient, FillWithFourEqualCornersIsPlain) {
   BackgroundFill f;
   f.valid = true;

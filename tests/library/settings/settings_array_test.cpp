@@ -81,6 +81,20 @@ TEST(SettingsArray, CopyFromTakesTheSourceCountAndFlagsDifferences) {
   }
 }
 
+TEST(SettingsArray, ACopyKeepsValuesAndFlags) {
+  SettingsArray<int> a = Make({1, 2, 3});
+  a.Set(1, 20);
+  const SettingsArray<int> b = a;
+  EXPECT_EQ(b.Count(), 3);
+  EXPECT_EQ(b.Get(1), 20);
+  EXPECT_TRUE(b.Changed(1));
+  EXPECT_FALSE(b.Changed(0));
+  SettingsArray<int> c = Make({9});
+  c = a;
+  EXPECT_EQ(c.Get(2), 3);
+  EXPECT_FALSE(c.Changed(2));
+}
+
 TEST(SettingsArray, FontRecordsCompareEveryStoredMember) {
   SettingsArray<FontSpec> a, b;
   a.SetCount(2);

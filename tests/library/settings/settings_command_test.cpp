@@ -50,6 +50,9 @@ TEST_F(SettingsCommand, ShowListsEverySettingWithItsDefault) {
   EXPECT_NE(all.output.find("packed.ButtonBackground = -1\n"), std::string::npos);
   EXPECT_NE(all.output.find("packed.Field51 = 9\n"), std::string::npos);
   EXPECT_NE(all.output.find("fonts.Dialog = \n"), std::string::npos);
+  // Paths show their stored form; untouched defaults are not reported as changed.
+  EXPECT_NE(all.output.find("sounds.TodayEvent = .\\Sounds\\today.wav\n"), std::string::npos) << all.output;
+  EXPECT_EQ(all.output.find("(default"), std::string::npos);
 
   const Result json = Korvel("settings show " + Quote(ini_) + " reals --json");
   ASSERT_EQ(json.status, 0) << json.output;
@@ -76,6 +79,7 @@ TEST_F(SettingsCommand, SetChangesOneSettingAndRewritesTheFile) {
   };
   const Case cases[] = {
       {"ButtonBackground", "1", "General", "Settings", nullptr},
+      {"packed.TooltipDelay", "0xffffffff", "General", "Settings", "ffffffff"},
       {"packed.TooltipDelay", "0x7d0", "General", "Settings", "000007d0"},
       {"colors.MonthName", "123abc", "Colors", "Main", "123abc"},
       {"Weekday27", "00ff00", "Colors", "Weekdays", "00ff00"},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -183,6 +185,34 @@ TEST_F(SettingsFile, AFailedWriteIsReportedAndLeavesTheOldFile) {
   }
 }
 
+TEST_F(SettingsFile, KilledWhileWritingLeavesTheOldOrTheNewFile) {
+  const std::string ini = dir_.File("user.ini");
+  SettingsGroups a(false, '/'), b(false, '/');
+  b.texts.Set(TextSettings::CloseText, "Quit");
+  b.colors.Put(5, 0x010203);
+  ASSERT_TRUE(WriteAllSettings(ini, a));
+  ASSERT_TRUE(WriteAllSettings(ini, b));
+  ASSERT_TRUE(WriteAllSettings(ini, a));
+  const std::string formA = Slurp(ini);
+  ASSERT_TRUE(WriteAllSettings(ini, b));
+  const std::string formB = Slurp(ini);
+  ASSERT_NE(formA, formB);
+  // The writer is killed at a different moment each round, while it alternates the two forms.
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) WriteAllSettings(ini, i % 2 ? b : a);
+    }
+    usleep(static_cast<useconds_t>(1000 + 4000 * round));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const std::string now = Slurp(ini);
+    EXPECT_TRUE(now == formA || now == formB) << now.size() << " bytes";
+  }
+}
+
 TEST_F(SettingsFile, MissingFileAndMalformedStringsGiveDefaults) {
   const std::string ini = dir_.File("bad.ini");
   Spit(ini,
@@ -204,6 +234,7 @@ TEST_F(SettingsFile, MissingFileAndMalformedStringsGiveDefaults) {
   EXPECT_EQ(none.packed.Format(), defaults.packed.Format());
   EXPECT_EQ(none.fonts.FormatFont(FontSettings::MonthName), defaults.fonts.FormatFont(FontSettings::MonthName));
   EXPECT_EQ(none.sounds.Get(0), "/opt/korvel/lib/Sounds\\today.wav");
+  EXPECT_EQ(none.colors.Format(), defaults.colors.Format());
 }
 
 TEST_F(SettingsFile, ThemeSectionsRoundTripTheirSubsets) {

@@ -5,7 +5,9 @@
 #include "library/ui/date_control.h"
 #include "library/ui/time_control.h"
 #include "platform/windows/dialog_template.h"
+#include "platform/canvas/canvas.h"
 #include "platform/windows/headless.h"
+#include "platform/windows/paint.h"
 
 namespace {
 
@@ -118,14 +120,22 @@ TEST_F(ControlsTest, TimeControlStepsAndPicks) {
   t.Type(kTimeField, "7:45 xpm");
   EXPECT_EQ(t.Text(kTimeField), "7:45 pm");
   EXPECT_EQ(g_reports.back().value, 1945);
-  ui.ScriptDialog("DLG_TIMEPICK", [](c_DialogDriver& clock) {
+  int minuteHand = 0;
+  ui.ScriptDialog("DLG_TIMEPICK", [&](c_DialogDriver& clock) {
     EXPECT_EQ(clock.Text(kClockHalfDay), "PM");
+    // The face is painted by the clock: at 7:45 the minute hand points left of the centre.
+    kv::canvas::Image face(100, 100, kv::canvas::Rgb(255, 0, 255));
+    kv::canvas::Canvas canvas(face);
+    ASSERT_TRUE(korvel::win::PaintOwnerDrawn(clock.Item(kClockFace), canvas, 0, 0, RECT{0, 0, 100, 100}));
+    for (int x = 0; x < 50; ++x) minuteHand += face.Pixel(x, 50) == kv::canvas::Rgb(30, 60, 160);
+    EXPECT_EQ(face.Pixel(75, 50) == kv::canvas::Rgb(30, 60, 160), false);
     clock.Click(kClockForward);
     clock.Click(kClockHalfDay);
     EXPECT_EQ(clock.Text(kClockText), "7 : 50 AM");
     clock.Ok();
   });
   t.Click(kTimeDropButton);
+  EXPECT_GT(minuteHand, 10);
   EXPECT_EQ(SendMessageA(time, KVTM_GETVALUE, 0, 0), 750);
   ui.ScriptDialog("DLG_TIMEPICK", [](c_DialogDriver& clock) { clock.Click(kClockForward); clock.Cancel(); });
   t.Click(kTimeDropButton);

@@ -1,0 +1,125 @@
+// The GET request against a local server of our own: what counts as success, a time-out, a
+// failure, and what the request carries.
+#include "platform/http/http.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/support/http_server.h"
+
+namespace korvel::http {
+namespace {
+
+using test::c_LocalHttpServer;
+using test::RecordedReply;
+
+const char kReport[] =
+    "New York, Kennedy International Airport, NY, United States (KJFK) 40-38N 073-46W 7M\n"
+    "Dec 18, 2026 - 10:51 AM EST / 2026.12.18 1551 UTC\n"
+    "Temperature: 35.1 F (1.7 C)\n";
+
+struct Outcome {
+  bool sent;
+  std::string status;
+  std::string body;
+};
+
+Outcome Fetch(const std::string& url, long timeoutMs = 5000, std::size_t maxBody = kDefaultMaxBodyBytes) {
+  c_HttpClient client;
+  client.SetUrl(url);
+  client.SetTimeoutMilliseconds(timeoutMs);
+  client.SetMaxBodyBytes(maxBody);
+  bool sent = client.SendRequest("GET");
+  return {sent, client.StatusText(), client.ResponseBody()};
+}
+
+TEST(HttpGet, RepliesOfTheServerAreReportedAsTheyCame) {
+  c_LocalHttpServer server;
+  server.Reply("/ok.TXT", {"200 OK", kReport});
+  server.Reply("/empty.TXT", {"200 OK", ""});
+  server.Reply("/error.TXT", {"500 Internal Server Error", "<html><body>oops</body></html>"});
+  server.Reply("/moved.TXT", {"301 Moved Permanently", "", "Location: /ok.TXT\r\n"});
+  server.Reply("/loop.TXT", {"302 Found", "", "Location: /loop.TXT\r\n"});
+  server.Reply("/cut.TXT", {"200 OK", "Temperature: 3", "", 0, 40});
+  server.Reply("/slow.TXT", {"200 OK", kReport, "", 3000});
+  struct Case {
+    const char* path;
+    long timeoutMs;
+    bool sent;
+    const char* status;
+    std::string body;
+  } cases[] = {
+      {"/ok.TXT", 5000, true, "200 OK", kReport},
+      {"/missing.TXT", 5000, true, "404 Not Found", "<html><body>Not Found</body></html>\n"},
+      {"/empty.TXT", 5000, true, "200 OK", ""},
+      {"/error.TXT", 5000, true, "500 Internal Server Error", "<html><body>oops</body></html>"},
+      {"/moved.TXT", 5000, true, "200 OK", kReport},  // the redirect is followed
+      {"/loop.TXT", 5000, false, "", ""},             // but not for ever
+      {"/cut.TXT", 5000, false, "", ""},              // a body shorter than announced
+      {"/slow.TXT", 200, true, "Timeout", ""},        // slower than the client waits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Outcome o = Fetch(server.Url(c.path), c.timeoutMs);
+    EXPECT_EQ(o.sent, c.sent);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.body, c.body);
+  }
+}
+
+TEST(HttpGet, SendsItsHeaderLinesAndRefusesWhatIsNotAPlainGet) {
+  c_LocalHttpServer server;
+  server.Reply("/ok.TXT", {"200 OK", kReport});
+  c_HttpClient client;
+  client.SetRequestHeaders(client.RequestHeaders() + "Pragma: no-cache\r\n");
+  client.SetUrl(server.Url("/ok.TXT"));
+  ASSERT_TRUE(client.SendRequest("GET"));
+  ASSERT_EQ(server.RequestCount(), 1);
+  const std::string request = server.Requests()[0];
+  EXPECT_EQ(request.rfind("GET /ok.TXT HTTP/1.1\r\n", 0), 0u) << request;
+  EXPECT_NE(request.find("\r\nPragma: no-cache"), std::string::npos) << request;
+
+  EXPECT_FALSE(client.SendRequest("POST"));
+  EXPECT_EQ(server.RequestCount(), 1);
+  // Only http and https are spoken, so a setting cannot make the client read local files.
+  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "not a url", ""}) {
+    SCOPED_TRACE(url);
+    EXPECT_FALSE(Fetch(url).sent);
+  }
+}
+
+TEST(HttpGet, BodyOverTheCapIsRefused) {
+  c_LocalHttpServer server;
+  server.Reply("/big.TXT", {"200 OK", std::string(5000, 'x')});
+  Outcome under = Fetch(server.Url("/big.TXT"), 5000, 5000);
+  EXPECT_TRUE(under.sent);
+  EXPECT_EQ(under.body.size(), 5000u);
+  Outcome over = Fetch(server.Url("/big.TXT"), 5000, 4999);
+  EXPECT_FALSE(over.sent);
+  EXPECT_EQ(over.body, "");
+}
+
+TEST(HttpGet, CancelStopsARunningRequest) {
+  c_LocalHttpServer server;
+  server.Reply("/slow.TXT", {"200 OK", kReport, "", 20000});
+  c_HttpClient client;
+  client.SetUrl(server.Url("/slow.TXT"));
+  bool sent = true;
+  std::thread worker([&] { sent = client.SendRequest("GET"); });
+  while (server.RequestCount() == 0) std::this_thread::yield();
+  client.Cancel();
+  worker.join();
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(client.Error(), "cancelled");
+  // A cancelled client stays cancelled: it is thrown away, not reused.
+  EXPECT_FALSE(client.SendRequest("GET"));
+}
+
+TEST(HttpGet, EscapePathSegmentKeepsOnlyUnreservedCharacters) {
+  EXPECT_EQ(EscapePathSegment("KJFK"), "KJFK");
+  EXPECT_EQ(EscapePathSegment("../a b?x#"), "..%2Fa%20b%3Fx%23");
+}
+
+}  // namespace
+}  // namespace korvel::http
