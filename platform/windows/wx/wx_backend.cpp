@@ -421,6 +421,7 @@ class WxBackend : public c_UiBackend {
     Sync(h, Aspect::Check);
     Sync(h, Aspect::Value);
     Sync(h, Aspect::Enabled);
+    if (w->background != kDefaultBackground) Sync(h, Aspect::Redraw);
     if (w->parent) Sync(h, Aspect::Visible);
     for (HWND child : std::vector<HWND>(w->children)) Build(child);
   }
@@ -632,6 +633,10 @@ class WxBackend : public c_UiBackend {
           widget->SetSize(w->rect.left, w->rect.top, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
         break;
       case Aspect::Redraw:
+        if (w->background != kDefaultBackground)
+          widget->SetBackgroundColour(wxColour(GetRValue(w->background), GetGValue(w->background), GetBValue(w->background)));
+        else
+          widget->SetBackgroundColour(wxNullColour);
         if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget))
           top->SetIcon(IconNamed(w->icons[1].empty() ? w->icons[0] : w->icons[1]));
         widget->Refresh();

@@ -466,6 +466,16 @@ TEST(CommonDialogTest, ClipboardColourAndHelp) {
   ui.SetHelpAvailable(false);
   EXPECT_FALSE(ShowHelpTopic(nullptr, "Jmp_Add"));
   EXPECT_FALSE(ShowHelpTopic(nullptr, "../../etc/passwd"));
+
+  PrintSetup setup;
+  EXPECT_FALSE(ChoosePrinter(nullptr, setup));  // unscripted: cancelled
+  PrintSetup chosen;
+  chosen.printer = "Office";
+  chosen.landscape = true;
+  ui.AnswerPrintSetups({chosen});
+  ASSERT_TRUE(ChoosePrinter(nullptr, setup));
+  EXPECT_EQ(setup.printer, "Office");
+  EXPECT_TRUE(setup.landscape);
   EXPECT_FALSE(ShowHelpTopic(nullptr, "Jmp_NoSuchTopic"));
   EXPECT_EQ(ui.HelpRequests().size(), 8u);
   // Only web and mail addresses are opened, never a path or a command line.
