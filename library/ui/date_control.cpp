@@ -169,12 +169,12 @@ INT_PTR DateControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam
       return TRUE;
     case KVDM_SETCOLOURS:
       if (!s) return TRUE;
-      s->background = static_cast<COLORREF>(wParam);
+      s->background = static_cast<COLORREF>(wParam) & 0x00FFFFFF;
+      win::SetWindowBackground(GetDlgItem(control, kDateField), s->background);
       if (lParam) {
         s->value = -1;
         SetDlgItemTextA(control, kDateField, "");
       }
-      InvalidateRect(control, nullptr, TRUE);
       return TRUE;
     case KVDM_SETFIRSTDAY:
       SetFirstDayOfWeek(wParam == 1 ? 1 : 0);

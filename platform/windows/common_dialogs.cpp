@@ -31,6 +31,59 @@ bool ChooseFileName(HWND owner, FileRequest request, std::string& path) {
   return true;
 }
 
+FileRequest FileDialogKind(int kind) {
+  FileRequest r;
+  r.save = kind < 0;
+  r.confirmOverwrite = r.save;
+  r.mustExist = !r.save;
+  switch (kind < 0 ? -kind : kind) {
+    case 1:
+      r.filters = {{"Events archives (*.evt)", "*.evt"}};
+      r.title = "Korvel - Events file name";
+      r.defaultExtension = "evt";
+      break;
+    case 2:
+      r.filters = {{"All supported formats", "*.bmp;*.dib;*.ico;*.jpg;*.jpeg;*.png;*.wmf;*.emf"},
+                   {"Bitmaps (*.bmp, *.dib)", "*.bmp;*.dib"},
+                   {"Icons (*.ico)", "*.ico"},
+                   {"JPEG images (*.jpg, *.jpeg)", "*.jpg;*.jpeg"},
+                   {"Portable Network Graphics images (*.png)", "*.png"},
+                   {"Windows Metafiles (*.wmf, *.emf)", "*.wmf;*.emf"},
+                   {"All files (*.*)", "*.*"}};
+      r.title = "Korvel - Background image";
+      r.defaultExtension = "bmp";
+      break;
+    case 3:
+      r.filters = {{"Sound files (*.wav)", "*.wav"}};
+      r.title = "Korvel - Sound";
+      r.defaultExtension = "wav";
+      break;
+    case 4:
+      r.filters = {{"Programs", "*.exe;*.com;*.bat;*.pif"}};
+      r.title = "Korvel - Application to execute";
+      r.defaultExtension = "exe";
+      break;
+    case 5:
+      r.filters = {{"Notes archives (*.ndb)", "*.ndb"}};
+      r.title = "Korvel - Notes file name";
+      r.defaultExtension = "ndb";
+      break;
+    case 6:
+      r.filters = {{"Icons (*.ico)", "*.ico"}};
+      r.title = "Korvel - Icons";
+      r.defaultExtension = "ico";
+      break;
+    default:
+      r.filters = {{"All files (*.*)", "*.*"}};
+      break;
+  }
+  return r;
+}
+
+bool ChooseFileOfKind(HWND owner, int kind, std::string& path) {
+  return ChooseFileName(owner, FileDialogKind(kind), path);
+}
+
 bool BrowseForFolder(HWND owner, const std::string& title, std::string& path) {
   std::string chosen = path;
   if (!CurrentBackend().ChooseFolder(owner, title, chosen) || chosen.empty()) return false;

@@ -11,6 +11,13 @@ namespace korvel::win {
 // folder: that folder; otherwise the current directory), then asks.  On OK path is the choice,
 // with the default extension added when the name has none.
 bool ChooseFileName(HWND owner, FileRequest request, std::string& path);
+// The library's file dialog kinds: 1 events archives, 2 background images, 3 sounds,
+// 4 programs, 5 notes archives, 6 icons.  A positive kind opens (an existing file is required),
+// a negative one saves (asking before replacing a file).  Kind 0 or beyond 6 gives an empty
+// request (all files, no title).
+FileRequest FileDialogKind(int kind);
+// ChooseFileName with the request of a kind.
+bool ChooseFileOfKind(HWND owner, int kind, std::string& path);
 bool BrowseForFolder(HWND owner, const std::string& title, std::string& path);
 // custom holds the chooser's 16 custom colours, kept by the caller between calls.
 bool ChooseColour(HWND owner, COLORREF& colour, COLORREF custom[16]);

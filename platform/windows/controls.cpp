@@ -570,6 +570,17 @@ HWND DefaultButtonOf(HWND dialog) {
   return GetDlgItem(dialog, IDOK);
 }
 
+void CollectTabStops(HWND window, std::vector<HWND>& out) {
+  c_Window* w = WindowState(window);
+  if (!w || !w->visible || !w->enabled) return;
+  for (HWND child : w->children) {
+    c_Window* c = WindowState(child);
+    if (!c) continue;
+    if (c->cls == WindowClass::Dialog) CollectTabStops(child, out);
+    else if (c->visible && c->enabled && (c->style & WS_TABSTOP)) out.push_back(child);
+  }
+}
+
 HWND DialogOfControl(HWND control) {
   // Enter and Escape belong to the dialog the user sees, not to an embedded child dialog.
   return TopLevelOf(control);
@@ -607,6 +618,16 @@ bool Key(HWND h, int key) {
     }
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    return true;
+  }
+  if (key == VK_TAB) {
+    // The dialog manager's keyboard navigation: the next tab stop of the window, child dialogs
+    // (the custom controls) included, round to the first.
+    std::vector<HWND> stops;
+    CollectTabStops(DialogOfControl(h), stops);
+    if (stops.empty()) return false;
+    auto at = std::find(stops.begin(), stops.end(), GetFocus());
+    SetFocus(at == stops.end() || std::next(at) == stops.end() ? stops.front() : *std::next(at));
     return true;
   }
   SetFocus(h);

@@ -161,7 +161,18 @@ bool c_HeadlessBackend::ChooseColor(HWND, COLORREF& colour, COLORREF*) {
   return true;
 }
 
-bool c_HeadlessBackend::ChoosePrintSetup(HWND, PrintSetup&) { return false; }
+bool c_HeadlessBackend::ChoosePrintSetup(HWND, PrintSetup& setup) {
+  Lock lock(mutex_);
+  auto answer = PopAnswer(printSetups_);
+  if (!answer) return false;
+  setup = *answer;
+  return true;
+}
+
+void c_HeadlessBackend::AnswerPrintSetups(std::initializer_list<std::optional<PrintSetup>> setups) {
+  Lock lock(mutex_);
+  printSetups_.insert(printSetups_.end(), setups.begin(), setups.end());
+}
 
 void c_HeadlessBackend::AnswerFileDialogs(std::initializer_list<std::optional<std::string>> paths) {
   Lock lock(mutex_);
@@ -249,6 +260,7 @@ void c_HeadlessBackend::Clear() {
   files_.clear();
   folders_.clear();
   colours_.clear();
+  printSetups_.clear();
   fileRequests_.clear();
   folderTitles_.clear();
   help_.clear();

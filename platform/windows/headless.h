@@ -120,6 +120,7 @@ class c_HeadlessBackend : public c_UiBackend {
   void AnswerFileDialogs(std::initializer_list<std::optional<std::string>> paths);
   void AnswerFolderDialogs(std::initializer_list<std::optional<std::string>> paths);
   void AnswerColorDialogs(std::initializer_list<std::optional<COLORREF>> colours);
+  void AnswerPrintSetups(std::initializer_list<std::optional<PrintSetup>> setups);
   std::vector<FileRequest> FileRequests() const;
   std::vector<std::string> FolderTitles() const;
 
@@ -152,6 +153,7 @@ class c_HeadlessBackend : public c_UiBackend {
   std::vector<std::string> modal_;
   std::deque<std::optional<std::string>> files_, folders_;
   std::deque<std::optional<COLORREF>> colours_;
+  std::deque<std::optional<PrintSetup>> printSetups_;
   std::vector<FileRequest> fileRequests_;
   std::vector<std::string> folderTitles_;
   std::optional<std::string> clipboard_;

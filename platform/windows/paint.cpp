@@ -1,5 +1,6 @@
 #include "platform/windows/paint.h"
 
+#include "platform/windows/dialog_skin.h"
 #include "platform/windows/window_state.h"
 
 namespace korvel::win {
@@ -32,8 +33,11 @@ bool PaintOwnerDrawn(HWND control, kv::canvas::Canvas& canvas, int item, UINT st
   draw.hDC = DcOf(&canvas);
   draw.rcItem = rect;
   if (item >= 0 && static_cast<std::size_t>(item) < w->items.size()) draw.itemData = w->items[item].data;
-  return SendMessageA(w->parent, WM_DRAWITEM, static_cast<WPARAM>(w->id),
-                      reinterpret_cast<LPARAM>(&draw)) != 0;
+  // The skin paints the face of a push button first; its dialog may paint over it.
+  bool skinned = draw.CtlType == ODT_BUTTON && DialogSkin() && DialogSkin()->PaintButton(draw);
+  bool painted = SendMessageA(w->parent, WM_DRAWITEM, static_cast<WPARAM>(w->id),
+                              reinterpret_cast<LPARAM>(&draw)) != 0;
+  return painted || skinned;
 }
 
 }  // namespace korvel::win

@@ -113,6 +113,18 @@ std::string GetWindowString(HWND window) {
 
 std::string GetDlgItemString(HWND dialog, int id) { return GetWindowString(GetDlgItem(dialog, id)); }
 
+void SetWindowBackground(HWND window, COLORREF colour) {
+  c_Window* w = WindowState(window);
+  if (!w || w->background == colour) return;
+  w->background = colour;
+  NotifyChanged(window, Aspect::Redraw);
+}
+
+COLORREF WindowBackground(HWND window) {
+  c_Window* w = WindowState(window);
+  return w ? w->background : kDefaultBackground;
+}
+
 std::string TemplateName(HWND window) {
   c_Window* w = WindowState(window);
   return w ? w->templateName : std::string();

@@ -96,6 +96,10 @@ int PumpMessages();
 void PlaceOver(HWND child, HWND placeholder);
 // Creates a modeless child dialog from a template, as a child of parent with the given id.
 HWND CreateChildDialog(const char* name, HWND parent, int id, DLGPROC proc, LPARAM param);
+// Paints the window's background (a field's, a panel's) in colour; 0xFF000000 restores the
+// theme's own.
+void SetWindowBackground(HWND window, COLORREF colour);
+COLORREF WindowBackground(HWND window);
 // The top-level window that contains window (itself when it is one).
 HWND TopLevelOf(HWND window);
 // The name of the template the dialog was made from ("" for other windows).

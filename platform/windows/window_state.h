@@ -15,6 +15,8 @@ namespace korvel::win {
 
 enum class WindowClass { TopLevel, Dialog, Control };
 
+constexpr COLORREF kDefaultBackground = 0xFF000000;
+
 struct ListItem {
   std::string text;
   LPARAM data = 0;
@@ -47,6 +49,7 @@ struct c_Window {
   bool visible = true;
   bool minimized = false;
   UINT check = BST_UNCHECKED;
+  COLORREF background = kDefaultBackground;  // kDefaultBackground: the theme's own
 
   // Edit fields (and the field of a combo box): limit 0 means the default of 30000.
   std::size_t limit = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // A small HTTP/1.1 server of the tests' own on 127.0.0.1 (a port the system picks), answering
-// each path with a recorded reply.  Connections are served one at a time on its own thread;
-// every request's first line and headers are kept for the test to look at.
+// each path with a recorded reply.  Each connection is served on a thread of its own (a slow
+// reply holds up no other); every request's first line and headers are kept for the test.
 //
 //   korvel::test::c_LocalHttpServer server;
 //   server.Reply("/KJFK.TXT", {"200 OK", report});
@@ -62,6 +62,7 @@ class c_LocalHttpServer {
     }
     wake_.notify_all();
     thread_.join();
+    for (std::thread& t : connections_) t.join();
     close(listener_);
   }
   c_LocalHttpServer(const c_LocalHttpServer&) = delete;
@@ -93,8 +94,10 @@ class c_LocalHttpServer {
       if (poll(&p, 1, 20) <= 0) continue;
       int connection = accept(listener_, nullptr, nullptr);
       if (connection < 0) continue;
-      Answer(connection);
-      close(connection);
+      connections_.emplace_back([this, connection] {
+        Answer(connection);
+        close(connection);
+      });
     }
   }
 
@@ -146,6 +149,7 @@ class c_LocalHttpServer {
   std::map<std::string, RecordedReply> replies_;
   std::vector<std::string> requests_;
   std::thread thread_;
+  std::vector<std::thread> connections_;  // the accepting thread's own
 };
 
 }  // namespace korvel::test

@@ -18,7 +18,7 @@
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
-#include <wx/graphics.h>
+#include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -91,6 +91,28 @@ struct Syncing {
   ~Syncing() { --g_syncing; }
 };
 
+// Paints an owner-drawn item on an image of ours through our canvas, then shows the image: the
+// dialog's drawing never depends on how the toolkit sets up its own drawing context.
+void PaintItemOnto(wxDC& dc, HWND control, int item, UINT state, const wxRect& where) {
+  if (where.width <= 0 || where.height <= 0) return;
+  kv::canvas::Image image(where.width, where.height, kv::canvas::Rgb(240, 240, 240));
+  {
+    kv::canvas::Canvas canvas(image);
+    PaintOwnerDrawn(control, canvas, item, state, RECT{0, 0, where.width, where.height});
+  }
+  wxImage shown(where.width, where.height);
+  unsigned char* rgb = shown.GetData();
+  for (int y = 0; y < where.height; ++y)
+    for (int x = 0; x < where.width; ++x) {
+      kv::canvas::ColorRef c = image.Pixel(x, y);
+      unsigned char* p = rgb + 3 * (y * where.width + x);
+      p[0] = static_cast<unsigned char>(kv::canvas::RedOf(c));
+      p[1] = static_cast<unsigned char>(kv::canvas::GreenOf(c));
+      p[2] = static_cast<unsigned char>(kv::canvas::BlueOf(c));
+    }
+  dc.DrawBitmap(wxBitmap(shown), where.x, where.y);
+}
+
 // A control its dialog paints: each paint asks the dialog (WM_DRAWITEM) through our canvas.
 class OwnerDrawnButton : public wxWindow {
  public:
@@ -113,13 +135,8 @@ class OwnerDrawnButton : public wxWindow {
  private:
   void OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
-    if (!cr) return;
-    kv::canvas::Canvas canvas(cr);
-    wxSize s = GetClientSize();
-    PaintOwnerDrawn(handle_, canvas, 0, (pressed_ ? ODS_SELECTED : 0) | (HasFocus() ? ODS_FOCUS : 0),
-                    RECT{0, 0, s.x, s.y});
+    PaintItemOnto(dc, handle_, 0, (pressed_ ? ODS_SELECTED : 0) | (HasFocus() ? ODS_FOCUS : 0),
+                  GetClientRect());
   }
   HWND handle_;
   bool pressed_ = false;
@@ -167,12 +184,7 @@ class OwnerDrawnList : public wxVListBox {
 
  private:
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
-    if (!cr) return;
-    kv::canvas::Canvas canvas(cr);
-    PaintOwnerDrawn(handle_, canvas, static_cast<int>(n), IsSelected(n) ? ODS_SELECTED : 0,
-                    RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
+    PaintItemOnto(dc, handle_, static_cast<int>(n), IsSelected(n) ? ODS_SELECTED : 0, rect);
   }
   wxCoord OnMeasureItem(size_t) const override { return 18; }
   HWND handle_;
@@ -269,7 +281,8 @@ class WxBackend : public c_UiBackend {
     Build(h);
     wxWindow* top = WidgetOf(h);
     if (!top) return;
-    if (!w->owner) top->Centre();
+    // Top-level windows stand where the layer placed them (centred on their owner or the screen).
+    top->SetPosition(wxPoint(w->rect.left, w->rect.top));
     if (!w->modal && w->visible) top->Show();
   }
 
@@ -408,6 +421,7 @@ class WxBackend : public c_UiBackend {
     Sync(h, Aspect::Check);
     Sync(h, Aspect::Value);
     Sync(h, Aspect::Enabled);
+    if (w->background != kDefaultBackground) Sync(h, Aspect::Redraw);
     if (w->parent) Sync(h, Aspect::Visible);
     for (HWND child : std::vector<HWND>(w->children)) Build(child);
   }
@@ -423,6 +437,9 @@ class WxBackend : public c_UiBackend {
         top = new wxDialog(parent, wxID_ANY, ToWx(w->text), wxDefaultPosition, wxDefaultSize,
                            wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX);
       top->SetClientSize(size);
+      // Controls keep the rectangles of their template: no automatic layout (a window with a
+      // single child would otherwise stretch it over the whole window).
+      top->Bind(wxEVT_SIZE, [](wxSizeEvent&) {});
       top->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent& e) {
         if (e.CanVeto()) e.Veto();
         if (IsWindow(h)) user::Close(h);
@@ -621,6 +638,10 @@ class WxBackend : public c_UiBackend {
           widget->SetSize(w->rect.left, w->rect.top, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
         break;
       case Aspect::Redraw:
+        if (w->background != kDefaultBackground)
+          widget->SetBackgroundColour(wxColour(GetRValue(w->background), GetGValue(w->background), GetBValue(w->background)));
+        else
+          widget->SetBackgroundColour(wxNullColour);
         if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget))
           top->SetIcon(IconNamed(w->icons[1].empty() ? w->icons[0] : w->icons[1]));
         widget->Refresh();
@@ -732,6 +753,8 @@ bool StartWindowed() {
     wxEntryCleanup();
     return false;
   }
+  // Our loop ends when our windows are gone, not when the toolkit's last frame is deleted.
+  wxTheApp->SetExitOnFrameDelete(false);
   wxInitAllImageHandlers();
   g_loop = std::make_unique<wxGUIEventLoop>();
   wxEventLoopBase::SetActive(g_loop.get());
@@ -826,6 +849,13 @@ bool ToolkitChar(HWND control, char character) {
   e.m_uniChar = static_cast<unsigned char>(character);
   t->ProcessWindowEvent(e);
   return true;
+}
+
+RECT ToolkitRect(HWND control) {
+  wxWindow* widget = ControlWidget(control);
+  if (!widget) return RECT{};
+  wxRect r = widget->GetRect();
+  return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
 std::string ToolkitText(HWND control) {

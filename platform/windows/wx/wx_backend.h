@@ -22,7 +22,8 @@ void ProcessToolkitEvents();
 // Ends the toolkit (after the last window); the headless backend is current again.
 void StopWindowed();
 
-// Saves what the screen shows of a top-level window as a PNG file.
+// Saves what the screen shows of a top-level window as a PNG file.  (The toolkit reads the
+// screen once per process: take one picture per process.)
 bool SaveWindowScreenshot(HWND window, const std::string& path);
 
 // For tests of the toolkit path: acts on a control's widget as the toolkit would report a
@@ -30,6 +31,8 @@ bool SaveWindowScreenshot(HWND window, const std::string& path);
 bool ToolkitClick(HWND control);
 bool ToolkitChar(HWND control, char character);
 bool ToolkitSelect(HWND control, int index);
+// Where the control's widget is, in its parent (pixels).
+RECT ToolkitRect(HWND control);
 // What the control's widget shows (its label or field text), as the system's text.
 std::string ToolkitText(HWND control);
 

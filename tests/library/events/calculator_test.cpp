@@ -5,6 +5,7 @@
 #include "library/ui/control_text.h"
 #include "library/ui/date_control.h"
 #include "platform/windows/headless.h"
+#include "platform/windows/window_state.h"
 
 namespace {
 
@@ -147,6 +148,13 @@ TEST_F(CalculatorWindowTest, OpensOnTodayWithEveryTextInPlace) {
   EXPECT_EQ(d.Text(kCalcTotal), "0 days total");
   EXPECT_EQ(d.Text(kCalcWeekdaysBetween), "0 weekdays");
   EXPECT_FALSE(d.Visible(kCalcFirstFrame));
+  // Tab walks the fields in the window's order, the date controls' fields included.
+  HWND firstField = GetDlgItem(GetDlgItem(window, kCalcFirstDate), korvel::ui::kDateField);
+  SetFocus(firstField);
+  korvel::win::user::Key(firstField, VK_TAB);
+  EXPECT_EQ(GetFocus(), GetDlgItem(window, kCalcFirstToday));
+  korvel::win::user::Key(firstField, VK_TAB);
+  EXPECT_EQ(GetFocus(), GetDlgItem(window, kCalcDaysApart));
 }
 
 TEST_F(CalculatorWindowTest, TypedDatesAndDaysApartMoveEachOther) {

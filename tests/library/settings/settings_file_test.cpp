@@ -161,6 +161,25 @@ class FileSizeLimit {
   void (*old_handler_)(int) = nullptr;
 };
 
+TEST_F(SettingsFile, AUsersFileWithWindowsLineEndsWritesBackUnchanged) {
+  const std::string fixture = Slurp(std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/settings/user.ini");
+  ASSERT_FALSE(fixture.empty());
+  const std::string ini = dir_.File("user.ini");
+  Spit(ini, fixture);
+  SettingsGroups g(false, '/');
+  ReadSettingsFile(ini, g);
+  EXPECT_EQ(g.themeName.Get(0), "Autumn");
+  EXPECT_EQ(g.packed.Get(PackedSettings::ButtonBackground), 1);
+  EXPECT_EQ(g.packed.Get(PackedSettings::EventsFill), 2);
+  EXPECT_EQ(g.colors.Get(ColorSettings::EventBack), 0xd0f0ffu);
+  EXPECT_EQ(g.reals.Get(RealSettings::Latitude), 52.37);
+  EXPECT_EQ(g.fonts.Get(FontSettings::Events).FaceName(), "Verdana");
+  EXPECT_EQ(g.images.Get(ImageSettings::LogoApp), "\"/usr/bin/gedit\" --new-window");
+  EXPECT_EQ(g.sounds.Get(0), "/opt/korvel/lib/.\\Sounds\\today.wav");
+  ASSERT_TRUE(WriteAllSettings(ini, g));
+  EXPECT_EQ(Slurp(ini), fixture);
+}
+
 TEST_F(SettingsFile, AFailedWriteIsReportedAndLeavesTheOldFile) {
   const std::string ini = dir_.File("user.ini");
   const std::string old = "[General]\nPosition=1 2\nSettings=short\n[Fonts]\nEvents=x\n";

@@ -75,6 +75,10 @@ TEST_F(ControlsTest, DateFieldTakesKeysOneByOneAndUndoesTheBadOnes) {
   ASSERT_EQ(g_reports.size(), 1u);
   EXPECT_EQ(g_reports[0].value, today.GetDayNumber());
   EXPECT_EQ(SendMessageA(date, KVDM_PARSE, 0, reinterpret_cast<LPARAM>("02/30/2024")), 0);
+  // Colours go to the field; "show empty" blanks it.
+  SendMessageA(date, KVDM_SETCOLOURS, RGB(255, 255, 224), TRUE);
+  EXPECT_EQ(korvel::win::WindowBackground(GetDlgItem(date, kDateField)), RGB(255, 255, 224));
+  EXPECT_EQ(field.Text(kDateField), "");
 }
 
 TEST_F(ControlsTest, DateLimitsEmptyDatesAndTheMonthCalendar) {

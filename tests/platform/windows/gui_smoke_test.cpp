@@ -8,6 +8,9 @@
 
 #include "library/events/calculator.h"
 #include "library/ui/date_control.h"
+#include "platform/canvas/canvas.h"
+#include "platform/windows/dialog_template.h"
+#include "platform/windows/paint.h"
 #include "platform/windows/wx/wx_backend.h"
 
 namespace {
@@ -75,7 +78,47 @@ TEST(GuiSmokeTest, DateCalculatorInARealWindow) {
   EXPECT_EQ(DateCalculatorWindow(), nullptr);
   EXPECT_EQ(g_closed, std::vector<WPARAM>{reinterpret_cast<WPARAM>(calc)});
   DestroyWindow(host);
-  StopWindowed();
+}
+
+// The toolkit starts once per process and ends with it.
+class ToolkitEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { StopWindowed(); }
+};
+const auto* const kToolkit = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
+
+const DialogTemplate kPainted{"DLG_GUIPAINTTEST", "Painted", 120, 60,
+                              {{7, ControlKind::OwnerDrawButton, "", 10, 10, 100, 40}}};
+KORVEL_DIALOG_TEMPLATE(kPainted);
+
+int g_paints = 0;
+INT_PTR PaintedProc(HWND, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message != WM_DRAWITEM) return FALSE;
+  auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+  ++g_paints;
+  const RECT& r = item->rcItem;
+  CanvasOf(item->hDC)->FillRect(kv::canvas::Rect{r.left, r.top, r.right, r.bottom}, kv::canvas::Rgb(200, 30, 40));
+  return TRUE;
+}
+
+TEST(GuiSmokeTest, OwnerDrawnControlsPaintThroughOurCanvas) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindowed());
+  HWND dialog = CreateDialogParamA("DLG_GUIPAINTTEST", nullptr, PaintedProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  for (int i = 0; i < 40 && g_paints == 0; ++i) {
+    ProcessToolkitEvents();
+    wxMilliSleep(50);
+  }
+  // The dialog painted its control, and the control kept its template's rectangle.
+  EXPECT_GT(g_paints, 0);
+  RECT model;
+  GetWindowRect(GetDlgItem(dialog, 7), &model);
+  EXPECT_EQ(ToolkitRect(GetDlgItem(dialog, 7)), model);
+  DestroyWindow(dialog);
+  ProcessToolkitEvents();
 }
 
 }  // namespace

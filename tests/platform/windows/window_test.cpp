@@ -415,6 +415,34 @@ TEST(CommonDialogTest, FileChooserStartsFromThePathAndAddsTheExtension) {
   EXPECT_EQ(asked[0].title, "Korvel - Notes file name");
 }
 
+TEST(CommonDialogTest, FileDialogKindsCarryTheirFiltersTitlesAndExtensions) {
+  struct Case { int kind; const char* title; const char* firstFilter; const char* extension; std::size_t filters; };
+  const Case cases[] = {
+      {1, "Korvel - Events file name", "*.evt", "evt", 1},
+      {-2, "Korvel - Background image", "*.bmp;*.dib;*.ico;*.jpg;*.jpeg;*.png;*.wmf;*.emf", "bmp", 7},
+      {3, "Korvel - Sound", "*.wav", "wav", 1},
+      {4, "Korvel - Application to execute", "*.exe;*.com;*.bat;*.pif", "exe", 1},
+      {-5, "Korvel - Notes file name", "*.ndb", "ndb", 1},
+      {6, "Korvel - Icons", "*.ico", "ico", 1},
+  };
+  for (const auto& c : cases) {
+    FileRequest r = FileDialogKind(c.kind);
+    EXPECT_EQ(r.title, c.title);
+    ASSERT_EQ(r.filters.size(), c.filters) << c.kind;
+    EXPECT_EQ(r.filters[0].patterns, c.firstFilter);
+    EXPECT_EQ(r.defaultExtension, c.extension);
+    EXPECT_EQ(r.save, c.kind < 0);
+    EXPECT_EQ(r.confirmOverwrite, c.kind < 0);  // a save asks before replacing
+    EXPECT_EQ(r.mustExist, c.kind > 0);         // an open needs an existing file
+  }
+  // A save of notes archives proposes "ndb".
+  c_HeadlessUi ui;
+  ui.AnswerFileDialogs({std::string("/tmp/backup")});
+  std::string path;
+  ASSERT_TRUE(ChooseFileOfKind(nullptr, -5, path));
+  EXPECT_EQ(path, "/tmp/backup.ndb");
+}
+
 TEST(CommonDialogTest, ClipboardColourAndHelp) {
   c_HeadlessUi ui;
   std::string text;
@@ -438,6 +466,16 @@ TEST(CommonDialogTest, ClipboardColourAndHelp) {
   ui.SetHelpAvailable(false);
   EXPECT_FALSE(ShowHelpTopic(nullptr, "Jmp_Add"));
   EXPECT_FALSE(ShowHelpTopic(nullptr, "../../etc/passwd"));
+
+  PrintSetup setup;
+  EXPECT_FALSE(ChoosePrinter(nullptr, setup));  // unscripted: cancelled
+  PrintSetup chosen;
+  chosen.printer = "Office";
+  chosen.landscape = true;
+  ui.AnswerPrintSetups({chosen});
+  ASSERT_TRUE(ChoosePrinter(nullptr, setup));
+  EXPECT_EQ(setup.printer, "Office");
+  EXPECT_TRUE(setup.landscape);
   EXPECT_FALSE(ShowHelpTopic(nullptr, "Jmp_NoSuchTopic"));
   EXPECT_EQ(ui.HelpRequests().size(), 8u);
   // Only web and mail addresses are opened, never a path or a command line.
