@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "library/frame/library_state.h"
+#include "library/ui/appearance_scheme.h"
 
 namespace {
 
@@ -57,5 +58,7 @@ bool CopyIn(HostContext* context) {
   CopyGroup(g.email, context->email);
 
   SetFirstDayOfWeek(g.packed.Get(108) == 2 ? 1 : 0);
+  // Every dialog this request opens wears the user's scheme as the settings now have it.
+  korvel::ui::ApplyDialogScheme(g);
   return true;
 }

@@ -158,7 +158,7 @@ const std::vector<StringEntry> kTexts = {
 
 const std::vector<StringEntry> kImages = {
     {"Bitmap", "rosewood.jpg", "", true},  // 0 image of the window background fill group (colour 12)
-    {"Scheme", "", "", true},  // 1 dialog appearance scheme (Part 6.4)
+    {"Scheme", "", "", true},  // 1 dialog appearance scheme
     {"LogoApp", "", "", false},  // 2 program launched by the logo button (action "Launch application...")
     {"UserApp", "", "", false},  // 3 program launched by the user configurable button
     {"AstroImg", "rosewood.jpg", "", true},  // 4 image of the astronomical calendar fill group (colour 84)

@@ -52,16 +52,6 @@ LRESULT HiddenWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   return plugin->OnMessage(message, wParam, lParam);
 }
 
-const char* StatusSuffix(int status) {
-  switch (status) {
-    case kStatusFailed: return " - last attempt failed";
-    case kStatusTimedOut: return " - last attempt timed out";
-    case kStatusQuerying: return " - querying...";
-    case kStatusSetupRequired: return " - setup required";
-    default: return "";
-  }
-}
-
 bool ValidItem(SHORT item) { return item == kObservationItem || item == kForecastItem; }
 
 }  // namespace
@@ -318,26 +308,9 @@ void WeatherPlugin::FetchObservation(int item, unsigned generation,
     NotifyHostLocked(record);
     return true;
   };
-  if (code.empty()) {
-    finish(kStatusSetupRequired);
-    return;
-  }
-
-  // The station code is outside text: it may only name a file, never change the address.
-  client->SetRequestHeaders(client->RequestHeaders() + "Pragma: no-cache\r\n");
-  client->SetUrl(url + http::EscapePathSegment(code) + ".TXT");
-  if (!client->SendRequest("GET")) {
-    finish(kStatusFailed);
-    return;
-  }
-  const std::string& statusText = client->StatusText();
-  const std::string& body = client->ResponseBody();
-  if (statusText.find("Timeout") != std::string::npos) {
-    finish(kStatusTimedOut);
-    return;
-  }
-  if (statusText.find("200") == std::string::npos || body.empty()) {
-    finish(kStatusFailed);
+  FetchedReport report = FetchReport(*client, url, code);
+  if (report.status != kStatusOk) {
+    finish(report.status);
     return;
   }
 
@@ -347,7 +320,7 @@ void WeatherPlugin::FetchObservation(int item, unsigned generation,
     record.busy = true;
   }
   ObservationResult result;
-  const bool formatted = FormatObservation(body, include, metric, &result) > 0;
+  const bool formatted = FormatObservation(report.body, include, metric, &result) > 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (record.generation != generation) return;  // the stop cleared the busy flag

@@ -21,17 +21,10 @@
 #include "platform/windows/types.h"
 #include "plugins/common/plugin_object.h"
 #include "plugins/common/registration.h"
+#include "plugins/weather/report_fetch.h"
 #include "plugins/weather/weather_settings.h"
 
 namespace korvel::weather {
-
-enum WeatherStatus {
-  kStatusOk = 0,
-  kStatusFailed = 1,
-  kStatusTimedOut = 2,
-  kStatusQuerying = 3,
-  kStatusSetupRequired = 4,
-};
 
 constexpr int kObservationItem = 0;
 constexpr int kForecastItem = 1;

@@ -16,6 +16,7 @@
 
 #include "astro/korvel_astro.h"
 #include "host/korvel/output.h"
+#include "tests/support/korvel_runner.h"
 
 namespace {
 
@@ -25,16 +26,8 @@ struct Result {
 };
 
 Result Korvel(const std::string& arguments) {
-  const std::string command = std::string(KORVEL_BINARY_DIR "/bin/korvel sun ") + arguments + " 2>&1";
-  Result r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  const auto run = korvel::testing::RunKorvel("sun " + arguments, "", true);
+  return Result{run.status, run.out};
 }
 
 std::vector<nlohmann::json> JsonLines(const std::string& text) {

@@ -15,7 +15,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/korvel_runner.h"
+
 namespace fs = std::filesystem;
+using korvel::testing::JsonLines;
 
 namespace {
 
@@ -32,18 +35,12 @@ class FreshMachine : public ::testing::Test {
 
   // Runs korvel with this machine's folders; returns the exit status, output in *out.
   int Korvel(const std::string& args, std::string* out = nullptr) {
-    std::string cmd = "env XDG_DATA_HOME=" + (root_ / "data").string() +
-                      " XDG_CONFIG_HOME=" + (root_ / "config").string() +
-                      " KORVEL_REGISTRY=" + (root_ / "config" / "registry").string() +
-                      " USER=tester TZ=UTC LC_ALL=C " KORVEL_BINARY_DIR "/bin/korvel " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string text;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) text.append(buf.data(), n);
-    int status = ::pclose(p);
-    if (out) *out = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string env = "XDG_DATA_HOME=" + (root_ / "data").string() + " XDG_CONFIG_HOME=" +
+                            (root_ / "config").string() + " KORVEL_REGISTRY=" +
+                            (root_ / "config" / "registry").string() + " USER=tester TZ=UTC LC_ALL=C";
+    const auto run = korvel::testing::RunKorvel(args, env, true);
+    if (out) *out = run.out;
+    return run.status;
   }
 
   fs::path root_;
@@ -56,15 +53,6 @@ std::string IsoDay(int offsetDays) {
   char buf[16];
   std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
   return buf;
-}
-
-std::vector<nlohmann::json> JsonLines(const std::string& text) {
-  std::vector<nlohmann::json> rows;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line))
-    if (!line.empty()) rows.push_back(nlohmann::json::parse(line));
-  return rows;
 }
 
 // The user's own events of an agenda (the bundled plug-ins add holidays depending on the date).

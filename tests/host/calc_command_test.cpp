@@ -1,5 +1,7 @@
 // korvel calc and korvel dialog, end to end.
 #include <gtest/gtest.h>
+
+#include "tests/support/korvel_runner.h"
 #include <unistd.h>
 #include <sys/wait.h>
 
@@ -20,23 +22,8 @@ struct Outcome {
 
 // Runs korvel without a display, so that nothing can open a window.
 Outcome Korvel(const std::string& args) {
-  // Tests run in parallel processes: each needs its own file.
-  const std::string errFile = ::testing::TempDir() + "calc_command_err." + std::to_string(::getpid()) + ".txt";
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C TZ=UTC '" KORVEL_BINARY_DIR
-                              "/bin/korvel' " + args + " 2>'" + errFile + "'";
-  Outcome o;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return o;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) o.out.append(buffer, n);
-  int raw = pclose(p);
-  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream in(errFile);
-  std::stringstream s;
-  s << in.rdbuf();
-  o.err = s.str();
-  return o;
+  const auto run = korvel::testing::RunKorvel(args, "-u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C TZ=UTC");
+  return Outcome{run.status, run.out, run.err};
 }
 
 TEST(CalcCommandTest, PrintsWhatTheCalculatorShowsForTwoDates) {

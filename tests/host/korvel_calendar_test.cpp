@@ -1,5 +1,7 @@
 // korvel month and korvel date, run as a user runs them.
 #include <gtest/gtest.h>
+
+#include "tests/support/korvel_runner.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,27 +22,8 @@ struct Outcome {
 
 // Runs the korvel program with a fixed locale and zone; env may add or override variables.
 Outcome Korvel(const std::string& args, const std::string& env = "") {
-  // Tests run in parallel processes: each run gets its own file for standard error.
-  std::string errFile = ::testing::TempDir() + "korvel_err_XXXXXX";
-  int fd = mkstemp(errFile.data());
-  if (fd < 0) return {};
-  close(fd);
-  const std::string command = "env LC_ALL=C TZ=UTC LOCPATH='" KORVEL_TEST_LOCALES "' " + env + " '" +
-                              KORVEL_BINARY_DIR "/bin/korvel' " + args + " 2>'" + errFile + "'";
-  Outcome run;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return run;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
-  int status = pclose(p);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(errFile);
-  std::stringstream s;
-  s << err.rdbuf();
-  run.err = s.str();
-  std::remove(errFile.c_str());
-  return run;
+  const auto run = korvel::testing::RunKorvel(args, "LC_ALL=C TZ=UTC LOCPATH='" KORVEL_TEST_LOCALES "' " + env);
+  return Outcome{run.status, run.out, run.err};
 }
 
 TEST(KorvelMonth, GridsLikeCal) {

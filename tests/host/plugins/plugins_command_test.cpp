@@ -1,5 +1,7 @@
 // korvel plugins, run as a user runs it, against a scratch registry.
 #include <gtest/gtest.h>
+
+#include "tests/support/korvel_runner.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -20,15 +22,10 @@ struct CommandRun {
 class PluginsCommand : public ScratchRegistryTest {
  protected:
   CommandRun Korvel(const std::string& arguments) {
-    const std::string command = "cd '" + dir_ + "' && KORVEL_REGISTRY='" + registry_ + "' '" +
-                                KORVEL_BINARY_DIR "/bin/korvel' " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    // Relative module paths are taken against the scratch folder.
+    const auto run = korvel::testing::RunKorvel(arguments, "-C " + korvel::testing::ShellQuote(dir_) +
+                                                               " KORVEL_REGISTRY=" + korvel::testing::ShellQuote(registry_));
+    return {run.status, run.out};
   }
 };
 

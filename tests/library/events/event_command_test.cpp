@@ -1,5 +1,7 @@
 // "korvel event" end to end: the program run as a user runs it.
 #include <gtest/gtest.h>
+
+#include "tests/support/korvel_runner.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -19,25 +21,11 @@ struct Result {
   std::string out;
 };
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 Result Korvel(const std::vector<std::string>& words) {
-  std::string command = KORVEL_BINARY_DIR "/bin/korvel";
-  for (const auto& w : words) command += " " + Quote(w);
-  command += " 2>&1";
-  Result r{-1, ""};
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  std::string args;
+  for (const auto& w : words) args += " " + korvel::testing::ShellQuote(w);
+  const auto run = korvel::testing::RunKorvel(args, "", true);
+  return Result{run.status, run.out};
 }
 
 std::vector<nlohmann::json> JsonLines(const std::string& out) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/korvel_runner.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -19,16 +21,8 @@ struct Result {
 };
 
 Result Korvel(const std::string& args, const std::string& env = "") {
-  std::string command = env + " " + KORVEL_BINARY_DIR "/bin/korvel notes " + args + " 2>/dev/null";
-  Result r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-  int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  const auto run = korvel::testing::RunKorvel("notes " + args, env);
+  return Result{run.status, run.out};
 }
 
 TEST(NotesCommand, ListShowAndExport) {

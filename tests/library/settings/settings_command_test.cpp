@@ -1,5 +1,7 @@
 // The korvel settings and render commands, run as a user would.
 #include <gtest/gtest.h>
+
+#include "tests/support/korvel_runner.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -17,16 +19,8 @@ struct Result {
 };
 
 Result Korvel(const std::string& arguments) {
-  const std::string command = std::string(KORVEL_BINARY_DIR) + "/bin/korvel " + arguments + " 2>&1";
-  Result r{-1, {}};
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  const auto run = korvel::testing::RunKorvel(arguments, "", true);
+  return Result{run.status, run.out};
 }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
