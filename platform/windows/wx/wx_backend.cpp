@@ -533,6 +533,11 @@ class WxBackend : public c_UiBackend {
           for (const auto& it : s->tree)
             if (it.handle == item) user::CheckTreeItem(h, item, !it.checked);
         });
+        t->Bind(wxEVT_TREE_SEL_CHANGED, [h, t](wxTreeEvent& e) {
+          if (g_syncing || !e.GetItem().IsOk()) return;
+          auto* data = static_cast<wxTreeItemData*>(t->GetItemData(e.GetItem()));
+          if (data) user::SelectTreeItem(h, reinterpret_cast<HTREEITEM>(data->GetId().GetID()));
+        });
         return t;
       }
       case ControlKind::Progress:
@@ -695,7 +700,7 @@ class WxBackend : public c_UiBackend {
         wxTreeItemId parent = it.parent ? ids[it.parent] : root;
         auto* data = new wxTreeItemData;
         data->SetId(wxTreeItemId(reinterpret_cast<void*>(it.handle)));
-        ids[it.handle] = t->AppendItem(parent, (it.checked ? wxString("[x] ") : wxString("[ ] ")) + ToWx(it.text),
+        ids[it.handle] = t->AppendItem(parent, (it.half ? wxString("[-] ") : it.checked ? wxString("[x] ") : wxString("[ ] ")) + ToWx(it.text),
                                        -1, -1, data);
       }
       t->ExpandAll();
