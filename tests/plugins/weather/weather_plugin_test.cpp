@@ -293,7 +293,11 @@ TEST_F(WeatherPluginTest, TheTrayIconShowsTheTemperatureAndComesBackWhenLost) {
   EXPECT_EQ(icon->tip, "Latest temperature");
   EXPECT_EQ(icon->callbackMessage, kTrayCallbackMessage);
   p.InitializeInfo();
-  Settle();
+  // The worker leaves the icon to the plug-in's own thread: nothing changes until its messages
+  // are delivered.
+  p.WaitForDownload(kObservationItem);
+  EXPECT_EQ(tray::FindTrayIcon(p.HiddenWindow(), kTrayIconId)->tip, "Latest temperature");
+  win::PumpMessages();
   icon = tray::FindTrayIcon(p.HiddenWindow(), kTrayIconId);
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->tip, "Temperature at 12/18/2026 11:30 PM (Celsius)");
