@@ -8,7 +8,10 @@
 #include "host/korvel/args.h"
 #include "host/korvel/command.h"
 #include "host/korvel/output.h"
+#include "host/korvel/windowed.h"
 #include "host/plugins/plugin_host.h"
+#include "host/reference/reference_host.h"
+#include "library/plugins/configure_plugins.h"
 #include "platform/component/server.h"
 #include "platform/registry/registry.h"
 
@@ -216,6 +219,23 @@ int RunDayInfo(Args& args, bool json) {
   return 0;
 }
 
+// The dialog "Day Information and Plugins" over the user's plug-ins, in a real window; closing it
+// hands the changes to the plug-ins and rewrites the plug-in part of the user's settings file.
+int RunConfigure(Args& args) {
+  const auto user = args.Option("--user");
+  args.Done();
+  host::ReferenceHost host;
+  std::string error;
+  if (!host.Open(user.value_or(""), &error)) {
+    std::cerr << "korvel plugins: " << error << '\n';
+    return 1;
+  }
+  ReportProblems(host.PluginProblems());
+  return RunInWindow("plugins configure", [&] {
+    plugins::ConfigurePlugins(host.MainWindow(), host.Context(), nullptr);
+  });
+}
+
 // A registry file that cannot be read would look like one without plug-ins; say so instead.
 bool RegistryReadable() {
   registry::c_RegKey root;
@@ -228,13 +248,15 @@ bool RegistryReadable() {
 
 int RunPlugins(Args& args) {
   const bool json = args.Flag("--json");
-  const std::string verb = args.Required("a verb (list, register, unregister, occurrences, dayinfo)");
+  const std::string verb =
+      args.Required("a verb (list, register, unregister, occurrences, dayinfo, configure)");
   if (!RegistryReadable()) return 1;
   if (verb == "list") return RunList(args, json);
   if (verb == "register") return RunRegister(args);
   if (verb == "unregister") return RunUnregister(args);
   if (verb == "occurrences") return RunOccurrences(args, json);
   if (verb == "dayinfo") return RunDayInfo(args, json);
+  if (verb == "configure") return RunConfigure(args);
   throw UsageError("unknown verb \"" + verb + "\"");
 }
 
@@ -246,6 +268,7 @@ KORVEL_COMMAND("plugins", "list, register and ask the plug-ins",
                "       korvel plugins unregister NAME\n"
                "       korvel plugins occurrences NAME [--year YEAR] [--json]\n"
                "       korvel plugins dayinfo NAME YYYY-MM-DD [--json]\n"
+               "       korvel plugins configure [--user NAME]\n"
                "\n"
                "list         the plug-ins of the registry's plug-in list, created as the host\n"
                "             creates them: name, program id, display name, events, items, module\n"
@@ -254,6 +277,8 @@ KORVEL_COMMAND("plugins", "list, register and ask the plug-ins",
                "occurrences  each event's occurrences in YEAR (default: this year); the time in\n"
                "             UTC when the event carries one\n"
                "dayinfo      the day-information texts of each item for the date\n"
+               "configure    opens \"Day Information and Plugins\" (a display is needed) for the\n"
+               "             default user or NAME; closing it saves the changes\n"
                "\n"
                "  --json   JSON Lines.  occurrences: plugin, event, name, year, month, day (with\n"
                "           its fraction of the day), date, instant (UTC, null without a time);\n"

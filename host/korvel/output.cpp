@@ -1,33 +1,12 @@
 #include "host/korvel/output.h"
 
+#include "platform/codepage/codepage.h"
+
 #include <cmath>
 
 namespace korvel::cli {
 
-std::string Cp1252ToUtf8(const std::string& text) {
-  // 0x80..0x9F differ from Latin-1; the rest of the upper half maps straight to U+00A0..U+00FF.
-  static const unsigned short kHigh[32] = {
-      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    unsigned cp = c;
-    if (c >= 0x80 && c < 0xA0) cp = kHigh[c - 0x80];
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Cp1252ToUtf8(const std::string& text) { return korvel::codepage::ToUtf8(text); }
 
 std::string FormatUtcInstant(double jd) {
   // Round to the second first so 23:59:59.7 never prints as 23:59:60.

@@ -32,8 +32,8 @@ std::uint32_t MoonDayFlags(c_Date* date, int what) {
 
 void ShowDate(c_Date) {}
 ReferenceHost* g_reloading = nullptr;  // the host whose plug-ins callback 2 reloads
-void ReloadPlugins() {
-  if (g_reloading) g_reloading->Plugins().Load();
+void ReloadHostPlugins() {
+  if (g_reloading) g_reloading->ReloadPlugins();
 }
 void RefreshDisplay() {}
 
@@ -63,7 +63,7 @@ std::string DataFolder() {
 ReferenceHost::ReferenceHost() {
   callbacks_.showDate = ShowDate;
   callbacks_.dayFlags = MoonDayFlags;
-  callbacks_.reloadPlugins = ReloadPlugins;
+  callbacks_.reloadPlugins = ReloadHostPlugins;
   callbacks_.refreshDisplay = RefreshDisplay;
   events_.SetGroupTable(&groups_);
   today_.SetToday();
@@ -130,10 +130,26 @@ bool ReferenceHost::Load(std::string* error) {
   events_.Load(settingsPath_.c_str(), c_EventStore::kLoadEventsFile,
                settings_.packed.Get(14) != 0 /* AutoPurge */, false);
   notes_ = c4_Storage(FileSystemPath(ReplaceExtension(settingsPath_, ".ndb")), 1);
-  pluginProblems_ = plugins_.Load();
+  LoadPlugins();
   g_reloading = this;
   (void)error;
   return true;
+}
+
+void ReferenceHost::LoadPlugins() {
+  pluginProblems_ = plugins_.Load();
+  // The standard items take their places and Use flags from the settings (fields 97-99 and
+  // 100-102, in chain order).
+  for (int item = 0; item < 3; ++item)
+    plugins_.SetStandardItem(item, settings_.packed.Get(100 + item) != 0, settings_.packed.Get(97 + item));
+}
+
+void ReferenceHost::ReloadPlugins() {
+  LoadPlugins();
+  context_.eventPlugins = plugins_.EventTable();
+  context_.infoPlugins = plugins_.InfoTable();
+  context_.eventPluginCount = plugins_.EventCount();
+  context_.infoPluginCount = plugins_.InfoCount();
 }
 
 bool ReferenceHost::SaveEvents() { return events_.Save(settingsPath_.c_str(), false); }

@@ -55,11 +55,15 @@ class ReferenceHost {
 
   // The registered plug-ins, created at Open (a fresh machine registers the bundled ones first).
   c_PluginHost& Plugins() { return plugins_; }
+  // Creates the plug-ins again and rebuilds both tables (host callback 2, after a plug-in's
+  // setup window); the context record is pointed at the new tables.
+  void ReloadPlugins();
   // Lines about plug-ins that could not be created.
   const std::vector<std::string>& PluginProblems() const { return pluginProblems_; }
 
  private:
   bool Load(std::string* error);
+  void LoadPlugins();
 
   UserRecord user_;
   std::string settingsPath_;  // the stored form; the events file is it with ".evt"

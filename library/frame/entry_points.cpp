@@ -29,12 +29,9 @@ KV_EXPORT_C void KVWriteIniFile(HostContext* context) {
 
 KV_EXPORT_C void KVExportEvents(HWND parent, c_EventStore* store) {
   if (!store) return;
-  korvel::win::FileRequest request;
-  request.save = true;
-  request.title = "Korvel - Events file name";
-  request.filters = {{"Events archives (*.evt)", "*.evt"}};
-  request.confirmOverwrite = true;
+  // The toolkit's events-archive kind, saving: "Korvel - Events file name", "*.evt", and it
+  // asks before replacing a file.
   std::string path;
-  if (!korvel::win::ChooseFileName(parent, request, path)) return;
+  if (!korvel::win::ChooseFileOfKind(parent, -1, path)) return;
   store->Save(path.c_str(), true);
 }

@@ -1,5 +1,7 @@
 #include "platform/canvas/canvas.h"
 
+#include "platform/codepage/codepage.h"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -13,23 +15,6 @@ namespace kv::canvas {
 namespace {
 
 // Windows-1252 code points of bytes 0x80 to 0x9F (0 where the code page leaves a byte unused).
-constexpr char32_t kHigh1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -109,16 +94,7 @@ struct ScratchContext {
 
 }  // namespace
 
-std::string Cp1252ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    char32_t cp = c;
-    if (c >= 0x80 && c < 0xA0) cp = kHigh1252[c - 0x80] ? kHigh1252[c - 0x80] : U'\uFFFD';
-    AppendUtf8(out, cp);
-  }
-  return out;
-}
+std::string Cp1252ToUtf8(std::string_view text) { return korvel::codepage::ToUtf8(text); }
 
 std::string ResolvedFamily(const FontFace& font) {
   ScratchContext scratch;

@@ -1,5 +1,7 @@
 #include "platform/component/bstr.h"
 
+#include "platform/codepage/codepage.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -12,22 +14,12 @@ uint32_t* Header(BSTR text) {
   return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(text) - kPrefix);
 }
 
-// Windows-1252 bytes 0x80..0x9F; the five it leaves undefined map to the same control code.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+char16_t WidenByte(unsigned char b) { return korvel::codepage::ToUnicode(b); }
 
-char16_t WidenByte(unsigned char b) {
-  return (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : static_cast<char16_t>(b);
-}
-
+// A character the code page lacks becomes "?", as the system's conversion writes it.
 char NarrowChar(char16_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c < 0x100)) return static_cast<char>(c);
-  for (int i = 0; i < 32; ++i)
-    if (kHigh[i] == c) return static_cast<char>(0x80 + i);
-  return '?';
+  unsigned char b;
+  return korvel::codepage::FromUnicode(c, &b) ? static_cast<char>(b) : '?';
 }
 
 size_t Length(const OLECHAR* text) {

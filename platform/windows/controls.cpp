@@ -326,6 +326,7 @@ LRESULT TreeProc(HWND h, c_Window* w, UINT message, WPARAM wParam, LPARAM lParam
       t.text = in->item.pszText ? in->item.pszText : "";
       t.data = in->item.lParam;
       t.checked = in->item.checked == 1;
+      t.half = in->item.checked == KVTV_HALFCHECKED;
       w->tree.push_back(t);
       NotifyChanged(h, Aspect::Items);
       return reinterpret_cast<LRESULT>(t.handle);
@@ -363,7 +364,7 @@ LRESULT TreeProc(HWND h, c_Window* w, UINT message, WPARAM wParam, LPARAM lParam
         std::memcpy(out->pszBuffer, t->text.data(), n);
         out->pszBuffer[n] = '\0';
       }
-      out->checked = t->checked ? 1 : 0;
+      out->checked = t->half ? KVTV_HALFCHECKED : (t->checked ? 1 : 0);
       out->lParam = t->data;
       return TRUE;
     }
@@ -372,7 +373,10 @@ LRESULT TreeProc(HWND h, c_Window* w, UINT message, WPARAM wParam, LPARAM lParam
       TreeItem* t = in ? FindTreeItem(w, in->hItem) : nullptr;
       if (!t) return FALSE;
       if (in->pszText) t->text = in->pszText;
-      if (in->checked >= 0) t->checked = in->checked == 1;
+      if (in->checked >= 0) {
+        t->checked = in->checked == 1;
+        t->half = in->checked == KVTV_HALFCHECKED;
+      }
       t->data = in->lParam;
       NotifyChanged(h, Aspect::Items);
       return TRUE;
@@ -718,8 +722,32 @@ bool CheckTreeItem(HWND h, HTREEITEM item, bool checked) {
   TreeItem* t = FindTreeItem(w, item);
   if (!t) return false;
   t->checked = checked;
+  t->half = false;
   NotifyChanged(h, Aspect::Items);
   NotifyParentHeader(h, NM_CLICK);
+  return true;
+}
+
+bool SelectTreeItem(HWND h, HTREEITEM item) {
+  c_Window* w = WindowState(h);
+  if (!w || w->kind != ControlKind::Tree || !Reachable(h) || !FindTreeItem(w, item)) return false;
+  SetFocus(h);
+  w->treeSelected = item;
+  NotifyChanged(h, Aspect::Selection);
+  NotifyParentHeader(h, TVN_SELCHANGEDA);
+  return true;
+}
+
+bool DragListItem(HWND h, int from, int to) {
+  c_Window* w = WindowState(h);
+  if (!w || w->kind != ControlKind::ListBox || !Reachable(h) || !ValidIndex(w, from) ||
+      !ValidIndex(w, to))
+    return false;
+  NMLISTDROP drop;
+  drop.hdr = NMHDR{h, static_cast<UINT_PTR>(w->id), KVLN_DROPPED};
+  drop.from = from;
+  drop.to = to;
+  SendMessageA(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&drop));
   return true;
 }
 

@@ -332,6 +332,37 @@ bool c_DialogDriver::CheckTreeItem(int id, const std::string& item, bool checked
   return false;
 }
 
+bool c_DialogDriver::ClickTreeCheck(int id, const std::string& item) {
+  int mark = TreeCheck(id, item);
+  return mark >= 0 && CheckTreeItem(id, item, mark != 1);
+}
+
+bool c_DialogDriver::SelectTreeItem(int id, const std::string& item) {
+  c_Window* w = WindowState(Item(id));
+  if (!w) return false;
+  for (const auto& t : w->tree)
+    if (t.text == item) return Done(user::SelectTreeItem(w->handle, t.handle));
+  return false;
+}
+
+bool c_DialogDriver::DragListItem(int id, int from, int to) {
+  return Done(user::DragListItem(Item(id), from, to));
+}
+
+int c_DialogDriver::TreeCheck(int id, const std::string& item) const {
+  if (c_Window* w = WindowState(Item(id)))
+    for (const auto& t : w->tree)
+      if (t.text == item) return t.half ? 2 : (t.checked ? 1 : 0);
+  return -1;
+}
+
+std::string c_DialogDriver::TreeSelection(int id) const {
+  if (c_Window* w = WindowState(Item(id)))
+    for (const auto& t : w->tree)
+      if (t.handle == w->treeSelected) return t.text;
+  return "";
+}
+
 bool c_DialogDriver::Close() { return Done(user::Close(dialog_)); }
 
 std::string c_DialogDriver::Caption() const { return GetWindowString(dialog_); }

@@ -55,6 +55,10 @@ class c_DialogDriver {
   bool DoubleClick(int id, int index);
   bool Spin(int id, int delta);
   bool CheckTreeItem(int id, const std::string& item, bool checked);
+  // Clicks a tree item's check mark: a checked one becomes unchecked, any other checked.
+  bool ClickTreeCheck(int id, const std::string& item);
+  bool SelectTreeItem(int id, const std::string& item);
+  bool DragListItem(int id, int from, int to);
   bool Ok() { return Click(IDOK_); }
   bool Cancel() { return Click(IDCANCEL_); }
   bool Close();
@@ -66,6 +70,10 @@ class c_DialogDriver {
   bool Enabled(int id) const;
   bool Visible(int id) const;
   std::vector<std::string> Items(int id) const;
+  // A tree item's mark: 0 unchecked, 1 checked, 2 half-checked; -1 when there is no such item.
+  int TreeCheck(int id, const std::string& item) const;
+  // The text of the tree's selected item ("" for none).
+  std::string TreeSelection(int id) const;
   int Selection(int id) const;
   std::vector<int> Selections(int id) const;
 

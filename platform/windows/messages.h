@@ -215,8 +215,19 @@ struct TVITEMA {
   const char* pszText = nullptr;  // in TVM_INSERTITEMA and TVM_SETITEMA
   char* pszBuffer = nullptr;      // out in TVM_GETITEMA, cchTextMax bytes
   int cchTextMax = 0;
-  int checked = -1;               // -1 leaves it (set) / reports it (get): 0 or 1
+  int checked = -1;               // -1 leaves it (set) / reports it (get): 0, 1 or 2
   LPARAM lParam = 0;
+};
+
+// The third state of a three-state check mark in TVITEMA::checked (the mark shows half-checked).
+constexpr int KVTV_HALFCHECKED = 2;
+
+// A list box item dragged to another place: WM_NOTIFY with NMLISTDROP to the list's dialog.
+constexpr int KVLN_DROPPED = -1101;
+struct NMLISTDROP {
+  NMHDR hdr;
+  int from = 0;  // the dragged item's index
+  int to = 0;    // the index of the item it was dropped on
 };
 
 struct TVINSERTSTRUCTA {

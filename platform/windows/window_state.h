@@ -29,6 +29,7 @@ struct TreeItem {
   std::string text;
   LPARAM data = 0;
   bool checked = false;
+  bool half = false;  // the third state of a three-state mark (shown half-checked)
 };
 
 // What changed, for the backend to mirror.
@@ -113,6 +114,10 @@ bool ToggleSelect(HWND control, int index);    // multiple-selection list: ctrl+
 bool DoubleClick(HWND control, int index);
 bool Spin(HWND control, int delta);            // +1 up, -1 down
 bool CheckTreeItem(HWND control, HTREEITEM item, bool checked);
+bool SelectTreeItem(HWND control, HTREEITEM item);  // TVN_SELCHANGEDA after the caret moves
+// Drags item from to the place of item to in a list box: the list tells its dialog with
+// KVLN_DROPPED (the dialog moves the item itself, as with a drag list).
+bool DragListItem(HWND control, int from, int to);
 bool Close(HWND dialog);                       // the window's close box
 }  // namespace user
 

@@ -1,5 +1,7 @@
 #include "platform/windows/wx/wx_backend.h"
 
+#include "platform/codepage/codepage.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <wx/app.h>
@@ -59,23 +61,11 @@ wxString ToWx(const std::string& text) {
   return wxString::FromUTF8(kv::canvas::Cp1252ToUtf8(text).c_str());
 }
 
-// A character from the toolkit as a Windows-1252 byte; 0 when it has none.
-char FromUnicode(wxChar32 c) {
-  static const unsigned short kHigh[32] = {
-      0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-  for (int i = 0; i < 32; ++i)
-    if (kHigh[i] && kHigh[i] == c) return static_cast<char>(0x80 + i);
-  return 0;
-}
-
 std::string ToCp1252(const wxString& text) {
   std::string out;
   for (wxUniChar c : text) {
-    char b = FromUnicode(c.GetValue());
-    if (b) out += b;
+    unsigned char b;
+    if (korvel::codepage::FromUnicode(c.GetValue(), &b)) out += static_cast<char>(b);
   }
   return out;
 }
@@ -625,6 +615,11 @@ class WxBackend : public c_UiBackend {
           for (const auto& it : s->tree)
             if (it.handle == item) user::CheckTreeItem(h, item, !it.checked);
         });
+        t->Bind(wxEVT_TREE_SEL_CHANGED, [h, t](wxTreeEvent& e) {
+          if (g_syncing || !e.GetItem().IsOk()) return;
+          auto* data = static_cast<wxTreeItemData*>(t->GetItemData(e.GetItem()));
+          if (data) user::SelectTreeItem(h, reinterpret_cast<HTREEITEM>(data->GetId().GetID()));
+        });
         return t;
       }
       case ControlKind::Progress:
@@ -670,8 +665,8 @@ class WxBackend : public c_UiBackend {
         return;
       }
       wxChar32 u = static_cast<wxChar32>(e.GetUnicodeKey());
-      char c = u >= 0x20 ? FromUnicode(u) : 0;
-      if (c) user::Char(h, c);
+      unsigned char c = 0;
+      if (u >= 0x20 && korvel::codepage::FromUnicode(u, &c)) user::Char(h, static_cast<char>(c));
       else if (u >= 0x20) MessageBeep(0xFFFFFFFF);
     });
   }
@@ -788,7 +783,7 @@ class WxBackend : public c_UiBackend {
         wxTreeItemId parent = it.parent ? ids[it.parent] : root;
         auto* data = new wxTreeItemData;
         data->SetId(wxTreeItemId(reinterpret_cast<void*>(it.handle)));
-        ids[it.handle] = t->AppendItem(parent, (it.checked ? wxString("[x] ") : wxString("[ ] ")) + ToWx(it.text),
+        ids[it.handle] = t->AppendItem(parent, (it.half ? wxString("[-] ") : it.checked ? wxString("[x] ") : wxString("[ ] ")) + ToWx(it.text),
                                        -1, -1, data);
       }
       t->ExpandAll();

@@ -3,20 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
+#include "tests/plugins/weather/weather_fixtures.h"
 #include "tests/support/scoped_env.h"
 
 namespace korvel::weather {
 namespace {
 
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/weather/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using korvel::test::WeatherFixture;
 
 std::string Format(const std::string& body, const std::string& include = "", bool metric = false) {
   ObservationResult r;
@@ -52,7 +46,7 @@ TEST(ReportField, LabelsOpenALineAndValuesAreCut) {
 }
 
 TEST(ObservationText, EveryLineInItsPlaceWithItsFont) {
-  EXPECT_EQ(Format(Fixture("KJFK.TXT")),
+  EXPECT_EQ(Format(WeatherFixture("KJFK.TXT")),
             "\t<FI>New York, Kennedy International Airport, NY, United States"
             "\t<FI>Taken at:  12/18/2026 11:30 PM"
             "\t<F>Temperature:  -3.7 F (-19.8 C)"
@@ -66,7 +60,7 @@ TEST(ObservationText, EveryLineInItsPlaceWithItsFont) {
             "\t<F>Pressure (alt):  30.30 in. Hg (1026 hPa)"
             "\t<F>Pressure trend:  0.03 inches (1.1 hPa) higher than 3 hour ago");
   // A station named after a label word, a heat index, rainfall, calm wind, no windchill.
-  EXPECT_EQ(Format(Fixture("KTSP.TXT"), "", true),
+  EXPECT_EQ(Format(WeatherFixture("KTSP.TXT"), "", true),
             "\t<FI>Temperature Springs Weather Station, CO, United States"
             "\t<FI>Taken at:  12/18/2026 3:53 PM"
             "\t<F>Temperature:  71.6 F (22.0 C)"
@@ -81,7 +75,7 @@ TEST(ObservationText, EveryLineInItsPlaceWithItsFont) {
 }
 
 TEST(ObservationText, MetricUnits) {
-  const std::string metric = Format(Fixture("KJFK.TXT"), "", true);
+  const std::string metric = Format(WeatherFixture("KJFK.TXT"), "", true);
   for (const char* part : {"\t<F>Wind:  from the NW (320 degrees) at:\t<FO>20 km/h (11 KT) gusting to 46 km/h (25 KT)\t",
                            "\t<F>Visibility:  16 km\t", "\t<F>Pressure (alt):  769 mm Hg  (1026 hPa)\t",
                            "\t<F>Temperature:  -3.7 F (-19.8 C)\t"}) {
@@ -106,7 +100,7 @@ TEST(ObservationText, MetricUnits) {
 TEST(ObservationText, IncludeFlagsLeaveOutLinesButNotWhatTheTrayNeeds) {
   ObservationResult r;
   // Location, time and temperature off; a short string counts its missing places as on.
-  ASSERT_GT(FormatObservation(Fixture("KJFK.TXT"), "000", false, &r), 0u);
+  ASSERT_GT(FormatObservation(WeatherFixture("KJFK.TXT"), "000", false, &r), 0u);
   EXPECT_EQ(r.text.find("<FI>"), std::string::npos);
   EXPECT_EQ(r.text.find("Temperature:"), std::string::npos);
   EXPECT_EQ(r.text.rfind("\t<F>Windchill:  ", 0), 0u);
@@ -128,7 +122,7 @@ TEST(ObservationText, LocalTimeFollowsTheZone) {
   };
   for (const Case& c : cases) {
     test::ScopedEnv tz("TZ", c.tz);
-    EXPECT_NE(Format(Fixture("KJFK.TXT")).find("Taken at:  " + std::string(c.shown) + "\t"),
+    EXPECT_NE(Format(WeatherFixture("KJFK.TXT")).find("Taken at:  " + std::string(c.shown) + "\t"),
               std::string::npos) << c.tz;
   }
 }
@@ -145,7 +139,7 @@ TEST(ObservationText, ATimeLineThatDoesNotReadWhollyIsLeftOut) {
 }
 
 TEST(ObservationText, APageWithoutReportLinesIsAFailure) {
-  for (const std::string& body : {Fixture("error.html"), std::string("Station (KXYZ) only\n"),
+  for (const std::string& body : {WeatherFixture("error.html"), std::string("Station (KXYZ) only\n"),
                                   std::string(""), std::string("Temperature 35 F\n")}) {
     ObservationResult r;
     EXPECT_EQ(FormatObservation(body, "", false, &r), 0u) << body;

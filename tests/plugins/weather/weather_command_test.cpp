@@ -1,57 +1,36 @@
 // korvel weather end to end against a local server: the report as plain lines, metric units,
 // JSON, the status of a failed download, and usage errors.
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/plugins/weather/weather_fixtures.h"
 #include "tests/support/http_server.h"
+#include "tests/support/korvel_runner.h"
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-};
+using korvel::testing::KorvelRun;
+using korvel::test::WeatherFixture;
 
-Result Korvel(const std::string& arguments, bool withErrors = true) {
-  const std::string command = std::string(KORVEL_BINARY_DIR "/bin/korvel weather ") + arguments +
-                              (withErrors ? " 2>&1" : " 2>/dev/null");
-  Result r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/weather/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+// korvel weather ARGS; standard error merged into the output when withErrors.
+KorvelRun Korvel(const std::string& arguments, bool withErrors = true) {
+  return korvel::testing::RunKorvel("weather " + arguments, "", withErrors);
 }
 
 class WeatherCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_.Reply("/decoded/KJFK.TXT", {"200 OK", Fixture("KJFK.TXT")});
-    server_.Reply("/decoded/KERR.TXT", {"200 OK", Fixture("error.html")});
+    server_.Reply("/decoded/KJFK.TXT", {"200 OK", WeatherFixture("KJFK.TXT")});
+    server_.Reply("/decoded/KERR.TXT", {"200 OK", WeatherFixture("error.html")});
   }
   std::string Server() { return " --server " + server_.Url("/decoded/"); }
   korvel::test::c_LocalHttpServer server_;
 };
 
 TEST_F(WeatherCommandTest, PrintsTheReportAsTheDayInformationShowsIt) {
-  Result r = Korvel("kjfk --metric" + Server());
+  KorvelRun r = Korvel("kjfk --metric" + Server());
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out,
             "Latest Weather\n"
@@ -72,7 +51,7 @@ TEST_F(WeatherCommandTest, PrintsTheReportAsTheDayInformationShowsIt) {
 }
 
 TEST_F(WeatherCommandTest, JsonCarriesTheStatusAndTheObservation) {
-  Result r = Korvel("KJFK --json" + Server(), false);
+  KorvelRun r = Korvel("KJFK --json" + Server(), false);
   ASSERT_EQ(r.status, 0);
   nlohmann::json j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["station"], "KJFK");
@@ -103,7 +82,7 @@ TEST_F(WeatherCommandTest, FailuresShowTheStatus) {
       {"KJFK --server file:///etc/", 2, "korvel weather: --server must be an http:// or https:// address\n"},
   };
   for (const Case& c : cases) {
-    Result r = Korvel(c.arguments);
+    KorvelRun r = Korvel(c.arguments);
     EXPECT_EQ(r.status, c.status) << c.arguments;
     EXPECT_EQ(r.out, c.out) << c.arguments;
   }

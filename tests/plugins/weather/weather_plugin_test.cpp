@@ -8,22 +8,22 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "platform/component/bstr.h"
 #include "platform/profile/profile.h"
 #include "platform/tray/tray.h"
 #include "platform/windows/headless.h"
 #include "platform/windows/window.h"
+#include "tests/plugins/weather/weather_fixtures.h"
 #include "tests/support/http_server.h"
 
 namespace korvel::weather {
 namespace {
 
-using test::c_LocalHttpServer;
-using test::RecordedReply;
+using korvel::test::c_LocalHttpServer;
+using korvel::test::RecordedReply;
+using korvel::test::WeatherFixture;
 
 constexpr std::time_t kObservedAt = 1797636600;  // 2026-12-18 23:30 UTC, KJFK.TXT's time
 constexpr SHORT kPluginId = -2;                  // sign-extended into wParam
@@ -35,13 +35,6 @@ std::vector<std::pair<WPARAM, LPARAM>> gNotices;
 LRESULT HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kHostMessage) gNotices.emplace_back(wParam, lParam);
   return DefWindowProcA(window, message, wParam, lParam);
-}
-
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/weather/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 struct PluginReleaser {
@@ -57,7 +50,7 @@ class WeatherPluginTest : public ::testing::Test {
     ini_ = dir_ + "/KVWeatherPlugin.ini";
     Set("ObservationServer", server_.Url("/decoded/"));
     Set("LocationCode", "KJFK");
-    server_.Reply("/decoded/KJFK.TXT", {"200 OK", Fixture("KJFK.TXT")});
+    server_.Reply("/decoded/KJFK.TXT", {"200 OK", WeatherFixture("KJFK.TXT")});
     gNow = kObservedAt + 60;
     gNotices.clear();
     host_ = CreateWindowA("host", HostProc, FALSE);
@@ -137,7 +130,7 @@ TEST_F(WeatherPluginTest, DownloadsTheStationsReportAndTellsTheHost) {
 }
 
 TEST_F(WeatherPluginTest, EveryOutcomeOfADownloadKeepsTheLastGoodText) {
-  server_.Reply("/decoded/NEW.TXT", {"200 OK", Fixture("KTSP.TXT")});
+  server_.Reply("/decoded/NEW.TXT", {"200 OK", WeatherFixture("KTSP.TXT")});
   struct Case {
     const char* name;
     RecordedReply reply;
@@ -146,15 +139,15 @@ TEST_F(WeatherPluginTest, EveryOutcomeOfADownloadKeepsTheLastGoodText) {
   } cases[] = {
       {"missing", {"404 Not Found", "<html>Not Found</html>"}, kStatusFailed, false},
       {"empty", {"200 OK", ""}, kStatusFailed, false},
-      {"html error page", {"200 OK", Fixture("error.html")}, kStatusFailed, false},
-      {"cut off", {"200 OK", Fixture("KTSP.TXT").substr(0, 200), "", 0, 500}, kStatusFailed, false},
-      {"slower than the time-out", {"200 OK", Fixture("KTSP.TXT"), "", 3000}, kStatusTimedOut, false},
-      {"another report", {"200 OK", Fixture("KTSP.TXT")}, kStatusOk, true},
+      {"html error page", {"200 OK", WeatherFixture("error.html")}, kStatusFailed, false},
+      {"cut off", {"200 OK", WeatherFixture("KTSP.TXT").substr(0, 200), "", 0, 500}, kStatusFailed, false},
+      {"slower than the time-out", {"200 OK", WeatherFixture("KTSP.TXT"), "", 3000}, kStatusTimedOut, false},
+      {"another report", {"200 OK", WeatherFixture("KTSP.TXT")}, kStatusOk, true},
       {"redirected", {"301 Moved Permanently", "", "Location: /decoded/NEW.TXT\r\n"}, kStatusOk, true},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
-    server_.Reply("/decoded/KJFK.TXT", {"200 OK", Fixture("KJFK.TXT")});
+    server_.Reply("/decoded/KJFK.TXT", {"200 OK", WeatherFixture("KJFK.TXT")});
     WeatherPlugin& p = Create(300);
     p.InitializeInfo();
     Settle();
@@ -300,7 +293,11 @@ TEST_F(WeatherPluginTest, TheTrayIconShowsTheTemperatureAndComesBackWhenLost) {
   EXPECT_EQ(icon->tip, "Latest temperature");
   EXPECT_EQ(icon->callbackMessage, kTrayCallbackMessage);
   p.InitializeInfo();
-  Settle();
+  // The worker leaves the icon to the plug-in's own thread: nothing changes until its messages
+  // are delivered.
+  p.WaitForDownload(kObservationItem);
+  EXPECT_EQ(tray::FindTrayIcon(p.HiddenWindow(), kTrayIconId)->tip, "Latest temperature");
+  win::PumpMessages();
   icon = tray::FindTrayIcon(p.HiddenWindow(), kTrayIconId);
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->tip, "Temperature at 12/18/2026 11:30 PM (Celsius)");
@@ -326,7 +323,7 @@ TEST_F(WeatherPluginTest, NoTrayIconWhenSysTrayIsOff) {
 }
 
 TEST_F(WeatherPluginTest, AStoppedDownloadWritesNothingAndNoWorkerOutlivesThePlugin) {
-  server_.Reply("/decoded/KJFK.TXT", {"200 OK", Fixture("KJFK.TXT"), "", 20000});
+  server_.Reply("/decoded/KJFK.TXT", {"200 OK", WeatherFixture("KJFK.TXT"), "", 20000});
   WeatherPlugin& p = Create(30000);
   p.InitializeInfo();
   while (server_.RequestCount() == 0) std::this_thread::yield();
