@@ -18,7 +18,7 @@ namespace {
 constexpr DWORD kTab = WS_TABSTOP;
 
 const win::DialogTemplate kAppearance{
-    "DLG_APPEARANCE", "Dialog Appearance", 256, 214,
+    "DLG_APPEARANCE", "Dialog Appearance", 256, 222,
     {
         {kAppearanceBackground, ControlKind::OwnerDrawButton, "&Background", 8, 8, 84, 16, kTab},
         {kAppearanceBackText, ControlKind::OwnerDrawButton, "Back &Text Color", 8, 28, 84, 16, kTab},
@@ -32,9 +32,9 @@ const win::DialogTemplate kAppearance{
         {kAppearanceLoad, ControlKind::OwnerDrawButton, "&Load", 190, 136, 50, 14, kTab},
         {kAppearanceInvert, ControlKind::CheckBox, "&Invert button colors when pressed", 8, 162, 200, 10, kTab},
         {kAppearanceNote, ControlKind::Static,
-         "Schemes need at least 256 colors; 16-bit color or better is recommended.", 8, 176, 240, 9},
-        {IDOK, ControlKind::OwnerDrawButton, "OK", 144, 192, 50, 16, kTab},
-        {IDCANCEL, ControlKind::OwnerDrawButton, "Cancel", 198, 192, 50, 16, kTab},
+         "Schemes need at least 256 colors;\n16-bit color or better is recommended.", 8, 176, 240, 18},
+        {IDOK, ControlKind::OwnerDrawButton, "OK", 144, 200, 50, 16, kTab},
+        {IDCANCEL, ControlKind::OwnerDrawButton, "Cancel", 198, 200, 50, 16, kTab},
     }};
 
 struct Editor {

@@ -59,7 +59,7 @@ std::vector<RECT> MattePanels(HWND dialog) {
   const win::DialogTemplate* t = win::FindDialogTemplate(win::TemplateName(dialog));
   if (!t) return panels;
   for (const win::ControlTemplate& c : t->controls) {
-    if (!(c.style & kMatteFrame)) continue;
+    if (!(c.style & kMatteFrame) || c.id == -1) continue;
     if (c.kind != win::ControlKind::GroupBox && c.kind != win::ControlKind::Frame) continue;
     HWND item = GetDlgItem(dialog, c.id);
     RECT r;

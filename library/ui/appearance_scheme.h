@@ -29,7 +29,8 @@ constexpr int kSchemeImageSetting = 1;      // "Scheme"
 constexpr int kSchemeMatteImageSetting = 9; // "SchemeMatte"
 constexpr int kDialogFont = 10;             // "Dialog"
 
-// A group box or frame with this style bit is a matte panel: the painter fills it with the matte.
+// A group box or frame with this style bit (and an id of its own) is a matte panel: the painter
+// fills it with the matte.
 constexpr DWORD kMatteFrame = 0x00000100;
 
 struct DialogScheme {

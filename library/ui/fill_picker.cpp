@@ -18,7 +18,7 @@ namespace {
 constexpr DWORD kTab = WS_TABSTOP;
 
 const win::DialogTemplate kFillPicker{
-    "DLG_QUADGRADIENT", "Select Background", 268, 206,
+    "DLG_QUADGRADIENT", "Select Background", 268, 212,
     {
         {-1, ControlKind::Static, "Fill:", 8, 9, 24, 9},
         {kFillKindList, ControlKind::DropDownList, "", 34, 7, 116, 60, kTab},
@@ -30,22 +30,22 @@ const win::DialogTemplate kFillPicker{
         {kFillCornerBottomRight, ControlKind::OwnerDrawButton, "NOCAPTION", 212, 44, 40, 22, kTab},
         {kFillCopy, ControlKind::OwnerDrawButton, "&Copy", 158, 80, 34, 14, kTab},
         {kFillCopyFrom, ControlKind::DropDownList, "", 196, 80, 64, 60, kTab},
-        {-1, ControlKind::Static, "to", 158, 100, 14, 9},
-        {kFillCopyToFirst, ControlKind::CheckBox, "Top left", 174, 99, 44, 10, kTab},
-        {kFillCopyToFirst + 1, ControlKind::CheckBox, "Top right", 218, 99, 44, 10, kTab},
-        {kFillCopyToFirst + 2, ControlKind::CheckBox, "Bottom left", 174, 111, 44, 10, kTab},
-        {kFillCopyToFirst + 3, ControlKind::CheckBox, "Bottom right", 218, 111, 44, 10, kTab},
-        {-1, ControlKind::Static, "Flip...", 158, 130, 30, 9},
-        {kFillFlipHorizontal, ControlKind::OwnerDrawButton, "&Horizontal", 158, 141, 50, 14, kTab},
-        {kFillFlipVertical, ControlKind::OwnerDrawButton, "&Vertical", 210, 141, 50, 14, kTab},
+        {-1, ControlKind::Static, "to", 158, 98, 14, 9},
+        {kFillCopyToFirst, ControlKind::CheckBox, "Top left", 174, 97, 86, 10, kTab},
+        {kFillCopyToFirst + 1, ControlKind::CheckBox, "Top right", 174, 108, 86, 10, kTab},
+        {kFillCopyToFirst + 2, ControlKind::CheckBox, "Bottom left", 174, 119, 86, 10, kTab},
+        {kFillCopyToFirst + 3, ControlKind::CheckBox, "Bottom right", 174, 130, 86, 10, kTab},
+        {-1, ControlKind::Static, "Flip...", 158, 146, 30, 9},
+        {kFillFlipHorizontal, ControlKind::OwnerDrawButton, "&Horizontal", 158, 156, 50, 14, kTab},
+        {kFillFlipVertical, ControlKind::OwnerDrawButton, "&Vertical", 210, 156, 50, 14, kTab},
         {kFillImageLabel, ControlKind::Static, "Image:", 8, 132, 40, 9},
         {kFillImagePath, ControlKind::Edit, "", 8, 142, 100, 13, kTab | ES_AUTOHSCROLL},
         {kFillGo, ControlKind::OwnerDrawButton, "&Go", 110, 142, 18, 13, kTab},
         {kFillBrowse, ControlKind::OwnerDrawButton, "...", 130, 142, 20, 13, kTab},
         {kFillPlacementLabel, ControlKind::Static, "Placement:", 8, 162, 40, 9},
         {kFillPlacement, ControlKind::DropDownList, "", 50, 160, 100, 70, kTab},
-        {IDOK, ControlKind::OwnerDrawButton, "OK", 156, 184, 50, 16, kTab},
-        {IDCANCEL, ControlKind::OwnerDrawButton, "Cancel", 210, 184, 50, 16, kTab},
+        {IDOK, ControlKind::OwnerDrawButton, "OK", 156, 190, 50, 16, kTab},
+        {IDCANCEL, ControlKind::OwnerDrawButton, "Cancel", 210, 190, 50, 16, kTab},
     }};
 
 const char* const kCornerNames[4] = {"Top left", "Top right", "Bottom left", "Bottom right"};

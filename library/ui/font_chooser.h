@@ -28,6 +28,7 @@ inline constexpr const char* kFontSampleText = "AaBbCcXxYyZz";
 constexpr int kFontFace = 301, kFontStyle = 302, kFontSize = 303, kFontStrikeOut = 304,
               kFontUnderline = 305, kFontColour = 306, kFontDropShadow = 307, kFontShadowColour = 308,
               kFontPosition = 309, kFontPositionSpin = 310, kFontSample = 311, kFontColourLabel = 312,
-              kFontShadowColourLabel = 313, kFontPositionLabel = 314;
+              kFontShadowColourLabel = 313, kFontPositionLabel = 314, kFontEffectsFrame = 315,
+              kFontShadowFrame = 316, kFontSampleFrame = 317;
 
 }  // namespace korvel::ui

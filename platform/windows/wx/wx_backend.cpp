@@ -44,6 +44,7 @@
 #include "platform/canvas/canvas.h"
 #include "platform/windows/backend.h"
 #include "platform/windows/common_dialogs.h"
+#include "platform/windows/dialog_skin.h"
 #include "platform/windows/headless.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/paint.h"
@@ -81,6 +82,8 @@ struct Syncing {
   ~Syncing() { --g_syncing; }
 };
 
+void ShowImage(wxDC& dc, const kv::canvas::Image& image, const wxRect& where);
+
 // Paints an owner-drawn item on an image of ours through our canvas, then shows the image: the
 // dialog's drawing never depends on how the toolkit sets up its own drawing context.
 void PaintItemOnto(wxDC& dc, HWND control, int item, UINT state, const wxRect& where) {
@@ -90,6 +93,10 @@ void PaintItemOnto(wxDC& dc, HWND control, int item, UINT state, const wxRect& w
     kv::canvas::Canvas canvas(image);
     PaintOwnerDrawn(control, canvas, item, state, RECT{0, 0, where.width, where.height});
   }
+  ShowImage(dc, image, where);
+}
+
+void ShowImage(wxDC& dc, const kv::canvas::Image& image, const wxRect& where) {
   wxImage shown(where.width, where.height);
   unsigned char* rgb = shown.GetData();
   for (int y = 0; y < where.height; ++y)
@@ -101,6 +108,79 @@ void PaintItemOnto(wxDC& dc, HWND control, int item, UINT state, const wxRect& w
       p[2] = static_cast<unsigned char>(kv::canvas::BlueOf(c));
     }
   dc.DrawBitmap(wxBitmap(shown), where.x, where.y);
+}
+
+// The dialog skin's part in drawing: a dialog's background is painted by the skin (the
+// toolkit's own colour when there is none, or when the window has a colour of its own), texts
+// take the skin's colours and every control the skin's dialog font.
+void PaintDialogBackground(wxWindow* widget, HWND h) {
+  wxPaintDC dc(widget);
+  wxSize size = widget->GetClientSize();
+  c_DialogSkin* skin = DialogSkin();
+  c_Window* w = WindowState(h);
+  if (skin && w && w->background == kDefaultBackground && size.x > 0 && size.y > 0) {
+    kv::canvas::Image image(size.x, size.y, kv::canvas::Rgb(240, 240, 240));
+    bool painted;
+    {
+      kv::canvas::Canvas canvas(image);
+      painted = skin->PaintBackground(h, canvas, RECT{0, 0, size.x, size.y});
+    }
+    if (painted) {
+      ShowImage(dc, image, wxRect(0, 0, size.x, size.y));
+      return;
+    }
+  }
+  dc.SetBackground(wxBrush(widget->GetBackgroundColour()));
+  dc.Clear();
+}
+
+void BindSkinnedBackground(wxWindow* widget, HWND h) {
+  widget->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  widget->Bind(wxEVT_PAINT, [widget, h](wxPaintEvent&) { PaintDialogBackground(widget, h); });
+}
+
+wxFont SkinFont(HWND dialog) {
+  kv::canvas::FontFace face;
+  c_DialogSkin* skin = DialogSkin();
+  if (!skin || !skin->DialogFont(dialog, face)) return wxNullFont;
+  wxFontInfo info(wxSize(0, face.height < 0 ? -face.height : std::max(8, face.height * 3 / 4)));
+  info.FaceName(ToWx(face.face)).Bold(face.weight >= 600).Italic(face.italic).Underlined(face.underline)
+      .Strikethrough(face.strikeOut);
+  return wxFont(info);
+}
+
+// Gives a control of a dialog the skin's text colour and font.
+void SkinControl(HWND h, wxWindow* widget) {
+  c_Window* w = WindowState(h);
+  c_DialogSkin* skin = DialogSkin();
+  if (!w || !skin || w->cls != WindowClass::Control) return;
+  wxFont font = SkinFont(TopLevelOf(h));
+  if (font.IsOk()) widget->SetFont(font);
+  switch (w->kind) {
+    case ControlKind::Static:
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+    case ControlKind::GroupBox: {
+      COLORREF c = 0;
+      if (skin->TextColour(h, c)) widget->SetForegroundColour(wxColour(GetRValue(c), GetGValue(c), GetBValue(c)));
+      break;
+    }
+    default: break;
+  }
+}
+
+// After a dialog asked to be drawn again: its texts may have new colours.
+void ReskinChildren(HWND h) {
+  c_Window* w = WindowState(h);
+  if (!w) return;
+  for (HWND child : w->children) {
+    wxWindow* widget = WidgetOf(child);
+    if (!widget) continue;
+    SkinControl(child, widget);
+    c_Window* cw = WindowState(child);
+    if (cw && cw->cls == WindowClass::Dialog) ReskinChildren(child);
+    widget->Refresh();
+  }
 }
 
 // A control its dialog paints: each paint asks the dialog (WM_DRAWITEM) through our canvas.
@@ -405,6 +485,8 @@ class WxBackend : public c_UiBackend {
     wxWindow* widget = Make(h, w, parent);
     if (!widget) return;
     w->backendData = widget;
+    if (w->cls == WindowClass::Dialog) BindSkinnedBackground(widget, h);
+    SkinControl(h, widget);
     Sync(h, Aspect::Text);
     Sync(h, Aspect::Items);
     Sync(h, Aspect::Selection);
@@ -634,6 +716,7 @@ class WxBackend : public c_UiBackend {
           widget->SetBackgroundColour(wxNullColour);
         if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget))
           top->SetIcon(IconNamed(w->icons[1].empty() ? w->icons[0] : w->icons[1]));
+        if (w->cls == WindowClass::Dialog) ReskinChildren(h);
         widget->Refresh();
         break;
       case Aspect::Focus:
