@@ -7,6 +7,8 @@
 #include "common/date.h"
 #include "host/korvel/args.h"
 #include "host/korvel/command.h"
+#include "host/reference/reference_host.h"
+#include "library/settings/users.h"
 #include "host/korvel/output.h"
 #include "library/notes/note_text.h"
 #include "library/notes/notes_export.h"
@@ -25,31 +27,30 @@ const char kUsage[] =
     "  export  copies the notes file to FILE; with --from/--to, writes a new notes archive\n"
     "          holding the notes of those days only, in date order\n"
     "\n"
-    "  --file PATH  the notes file to read (default: the default user's notes file,\n"
-    "               $XDG_DATA_HOME/korvel/Korv001.ndb, or ~/.local/share/korvel/Korv001.ndb)\n"
+    "  --file PATH  the notes file to read (default: the default user's notes file, beside\n"
+    "               the user's settings file, $XDG_DATA_HOME/korvel/Korv001.ndb on a fresh machine)\n"
     "  --user NAME  a user's notes file, from the user list\n";
 
-// The default user's notes file.  Other users are found through the user list, which this
-// command does not read yet.
-std::string DefaultNotesFile() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::string folder;
-  if (data && *data) {
-    folder = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    folder = std::string(home && *home ? home : ".") + "/.local/share";
-  }
-  return folder + "/korvel/Korv001.ndb";
-}
-
+// A user's notes file: beside the settings file the user list names.  Without a name, the
+// default user the agenda opens ($KORVEL_USER, else the first user), else the first run's file.
 std::string NotesFileOf(Args& args) {
   auto file = args.Option("--file");
   auto user = args.Option("--user");
   if (file && user) throw UsageError("give --file or --user, not both");
-  if (user)
-    throw UsageError("--user needs the user list, which this build does not have; use --file PATH");
-  return file ? *file : DefaultNotesFile();
+  if (file) return *file;
+  std::string name = user.value_or("");
+  if (name.empty())
+    if (const char* env = std::getenv("KORVEL_USER"); env && *env) name = env;
+  std::string settings;
+  if (!name.empty()) {
+    settings = FindUser(name);
+    if (settings.empty()) throw UsageError("no user named \"" + name + "\" (korvel user list shows the users)");
+  } else {
+    std::vector<UserRecord> users;
+    if (ListUsers(&users).ok && !users.empty()) settings = users.front().settingsFile;
+  }
+  if (settings.empty()) return korvel::host::DataFolder() + "/Korv001.ndb";
+  return FileSystemPath(NotesFileName(settings));
 }
 
 int DayNumberOf(const IsoDate& d) { return c_Date(d.month, d.day, d.year).GetDayNumber(); }

@@ -975,6 +975,10 @@ bool ToolkitSelect(HWND control, int index) {
     l->ProcessWindowEvent(e);
     return true;
   }
+  if (auto* n = dynamic_cast<wxNotebook*>(widget)) {
+    n->SetSelection(static_cast<size_t>(index));  // reported as a page change, as a click is
+    return true;
+  }
   return false;
 }
 

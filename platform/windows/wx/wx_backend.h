@@ -30,7 +30,7 @@ bool SaveWindowScreenshot(HWND window, const std::string& path);
 // user's click, typed character or selection.
 bool ToolkitClick(HWND control);
 bool ToolkitChar(HWND control, char character);
-bool ToolkitSelect(HWND control, int index);
+bool ToolkitSelect(HWND control, int index);  // drop-down list, list box, tab control
 // Where the control's widget is, in its parent (pixels).
 RECT ToolkitRect(HWND control);
 // What the control's widget shows (its label or field text), as the system's text.
