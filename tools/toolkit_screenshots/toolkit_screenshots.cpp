@@ -1,5 +1,10 @@
 // Opens each toolkit dialog in a real window, lets it draw, saves what the screen shows and
-// closes it: DIR/appearance_<scheme>.png, DIR/fill_picker.png, DIR/font_chooser.png.
+// closes it: DIR/appearance_<scheme>.png, DIR/fill_picker.png, DIR/font_chooser.png and
+// DIR/message_box.png.
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/dialog.h>
+#include <wx/toplevel.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +13,7 @@
 
 #include "library/settings/setting_paths.h"
 #include "library/ui/appearance_dialog.h"
+#include "library/ui/file_dialogs.h"
 #include "library/ui/appearance_scheme.h"
 #include "library/ui/fill_picker.h"
 #include "library/ui/font_chooser.h"
@@ -46,6 +52,27 @@ void Shoot(HWND, UINT, UINT_PTR id, DWORD) {
   EndDialog(dialog, IDCANCEL);
 }
 
+
+// A message box is the toolkit's own window, not one of ours: it is found among the toolkit's
+// top-level windows and pictured the same way.
+void ShootMessageBox(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(g_clock, id);
+  win::ProcessToolkitEvents();
+  for (wxWindow* top : wxTopLevelWindows) {
+    auto* box = dynamic_cast<wxDialog*>(top);
+    if (!box || !box->IsModal()) continue;
+    wxPoint at = box->ClientToScreen(wxPoint(0, 0));
+    wxSize size = box->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    g_saved = memory.Blit(0, 0, size.x, size.y, &screen, at.x, at.y);
+    memory.SelectObject(wxNullBitmap);
+    g_saved = g_saved && bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(g_file.c_str()), wxBITMAP_TYPE_PNG);
+    box->EndModal(wxID_NO);
+    return;
+  }
+}
 
 // Takes the picture of the dialog the next call opens.
 void Expect(const std::string& name, const std::string& file) {
@@ -92,6 +119,15 @@ int Shot(const std::string& dir, int which) {
       ChooseFontSpec(nullptr, font, back);
       break;
     }
+    case 4: {
+      LoadNamedScheme(4, settings);  // "Pebble"
+      ApplyDialogScheme(settings);
+      g_file = dir + "/message_box.png";
+      SetTimer(g_clock, 78, 1200, ShootMessageBox);
+      SchemeMessageBox(nullptr, "notes.ndb already exists.\nDo you want to replace it?", "Korvel - Notes file name",
+                       MB_YESNO | MB_ICONWARNING);
+      break;
+    }
     default: break;
   }
   win::StopWindowed();
@@ -106,7 +142,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   int failed = 0;
-  for (int which = 0; which < 4; ++which) {
+  for (int which = 0; which < 5; ++which) {
     pid_t child = fork();
     if (child == 0) _exit(Shot(argv[1], which));
     int status = 0;

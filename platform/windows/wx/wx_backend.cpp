@@ -23,6 +23,7 @@
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/printdlg.h>
@@ -118,7 +119,7 @@ void PaintDialogBackground(wxWindow* widget, HWND h) {
   wxSize size = widget->GetClientSize();
   c_DialogSkin* skin = DialogSkin();
   c_Window* w = WindowState(h);
-  if (skin && w && w->background == kDefaultBackground && size.x > 0 && size.y > 0) {
+  if (skin && (!w || w->background == kDefaultBackground) && size.x > 0 && size.y > 0) {
     kv::canvas::Image image(size.x, size.y, kv::canvas::Rgb(240, 240, 240));
     bool painted;
     {
@@ -167,6 +168,16 @@ void SkinControl(HWND h, wxWindow* widget) {
     }
     default: break;
   }
+}
+
+// A message box: the skin's background, the background text colour and the dialog font (its
+// texts and buttons are made when it is shown, and take both from the box).
+void SkinMessageBox(wxDialog& box) {
+  BindSkinnedBackground(&box, nullptr);
+  COLORREF c = 0;
+  if (DialogSkin()->TextColour(nullptr, c)) box.SetForegroundColour(wxColour(GetRValue(c), GetGValue(c), GetBValue(c)));
+  wxFont font = SkinFont(nullptr);
+  if (font.IsOk()) box.SetFont(font);
 }
 
 // After a dialog asked to be drawn again: its texts may have new colours.
@@ -319,7 +330,14 @@ class WxBackend : public c_UiBackend {
       default: break;
     }
     if ((type & MB_DEFMASK) == MB_DEFBUTTON2) style |= wxNO_DEFAULT;
-    wxMessageDialog box(WidgetOf(owner), ToWx(text), ToWx(caption), style);
+    // With a dialog skin the box is one the toolkit draws itself, so that it can wear the skin.
+    std::unique_ptr<wxMessageDialogBase> made;
+    if (DialogSkin())
+      made = std::make_unique<wxGenericMessageDialog>(WidgetOf(owner), ToWx(text), ToWx(caption), style);
+    else
+      made = std::make_unique<wxMessageDialog>(WidgetOf(owner), ToWx(text), ToWx(caption), style);
+    wxMessageDialogBase& box = *made;
+    if (DialogSkin()) SkinMessageBox(box);
     // Three-button boxes borrow the toolkit's yes/no/cancel buttons under their own labels.
     int buttons[3];
     MessageBoxButtons(type, buttons);
