@@ -21,3 +21,36 @@ TEST(HostCallbacks, MoonPhaseDayFlags) {
   EXPECT_EQ(callbacks->dayFlags(&newMoon, 3), 0u);  // only what = 7 asks for moon phases
   EXPECT_EQ(callbacks->dayFlags(nullptr, 7), 0u);
 }
+
+#include <cstdlib>
+
+#include "tests/platform/component/scratch_registry.h"
+
+class ReferenceHostPlugins : public ScratchRegistryTest {};
+
+// Callback 2 (the plug-in dialog after a setup window): the context names the rebuilt tables,
+// and the standard items take their places and Use flags from the settings.
+TEST_F(ReferenceHostPlugins, ReloadPointsTheContextAtTheNewTables) {
+  const char* home = std::getenv("HOME");
+  const std::string oldHome = home ? home : "";
+  setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
+  setenv("HOME", dir_.c_str(), 1);
+  unsetenv("KORVEL_USER");
+  korvel::host::ReferenceHost host;
+  std::string error;
+  ASSERT_TRUE(host.Open("", &error)) << error;
+  HostContext* c = host.Context();
+  host.Settings().packed.Set(98, 5);   // place of the second standard item
+  host.Settings().packed.Set(101, 0);  // its Use
+  c->callbacks->reloadPlugins();
+  EXPECT_EQ(c->eventPlugins, host.Plugins().EventTable());
+  EXPECT_EQ(c->infoPlugins, host.Plugins().InfoTable());
+  EXPECT_EQ(c->eventPluginCount, host.Plugins().EventCount());
+  EXPECT_EQ(c->infoPluginCount, host.Plugins().InfoCount());
+  ASSERT_GE(c->infoPluginCount, 1);
+  const korvel::plugins::InfoItemRecord* second = c->infoPlugins[0].firstItem->next;
+  EXPECT_EQ(second->use, 0);
+  EXPECT_EQ(second->position, 5);
+  unsetenv("XDG_DATA_HOME");
+  setenv("HOME", oldHome.c_str(), 1);
+}

@@ -487,3 +487,45 @@ TEST(CommonDialogTest, ClipboardColourAndHelp) {
 }
 
 }  // namespace
+
+TEST_F(WindowTest, TreeMarksHaveAThirdStateAndTheUserSelectsAndDrags) {
+  c_DialogDriver d(dialog);
+  TVINSERTSTRUCTA in;
+  in.item.pszText = "Holidays";
+  in.item.checked = KVTV_HALFCHECKED;
+  auto root = (HTREEITEM)SendDlgItemMessageA(dialog, kTree, TVM_INSERTITEMA, 0, (LPARAM)&in);
+  in.hParent = root;
+  in.item.pszText = "Easter";
+  in.item.checked = 0;
+  SendDlgItemMessageA(dialog, kTree, TVM_INSERTITEMA, 0, (LPARAM)&in);
+  EXPECT_EQ(d.TreeCheck(kTree, "Holidays"), KVTV_HALFCHECKED);
+  EXPECT_EQ(d.TreeCheck(kTree, "Nothing"), -1);
+  // A click on a half-checked mark checks it (the dialog decides what that means).
+  EXPECT_TRUE(d.ClickTreeCheck(kTree, "Holidays"));
+  EXPECT_EQ(d.TreeCheck(kTree, "Holidays"), 1);
+  EXPECT_TRUE(d.ClickTreeCheck(kTree, "Holidays"));
+  EXPECT_EQ(d.TreeCheck(kTree, "Holidays"), 0);
+  TVITEMA set;
+  set.hItem = root;
+  set.checked = KVTV_HALFCHECKED;
+  SendDlgItemMessageA(dialog, kTree, TVM_SETITEMA, 0, (LPARAM)&set);
+  TVITEMA get;
+  get.hItem = root;
+  SendDlgItemMessageA(dialog, kTree, TVM_GETITEMA, 0, (LPARAM)&get);
+  EXPECT_EQ(get.checked, KVTV_HALFCHECKED);
+
+  g_seen.clear();
+  EXPECT_TRUE(d.SelectTreeItem(kTree, "Easter"));
+  EXPECT_EQ(d.TreeSelection(kTree), "Easter");
+  EXPECT_EQ(Commands(kTree).back(), (Notification{WM_NOTIFY, kTree, TVN_SELCHANGEDA}));
+  EXPECT_FALSE(d.SelectTreeItem(kTree, "Nothing"));
+
+  for (const char* t : {"one", "two", "three"}) SendDlgItemMessageA(dialog, kList, LB_ADDSTRING, 0, (LPARAM)t);
+  g_seen.clear();
+  EXPECT_TRUE(d.DragListItem(kList, 2, 0));
+  EXPECT_EQ(Commands(kList), (std::vector<Notification>{{WM_NOTIFY, kList, KVLN_DROPPED}}));
+  EXPECT_FALSE(d.DragListItem(kList, 3, 0));  // no such row
+  EXPECT_EQ(Commands(kList).size(), 1u);
+  // The list does not move the row itself: its dialog does, as with a drag list.
+  EXPECT_EQ(d.Items(kList), (std::vector<std::string>{"one", "three", "two"}));  // sorted
+}
