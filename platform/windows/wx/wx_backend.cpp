@@ -615,6 +615,21 @@ class WxBackend : public c_UiBackend {
             if (l->IsSelected(static_cast<int>(i)) != s->items[i].selected) user::ToggleSelect(h, static_cast<int>(i));
         });
         l->Bind(wxEVT_LISTBOX_DCLICK, [h](wxCommandEvent& e) { user::DoubleClick(h, e.GetSelection()); });
+        if (!multi) {
+          // A press on one row and a release on another drags the row there (the dialog
+          // hears KVLN_DROPPED and moves it).
+          auto pressed = std::make_shared<int>(wxNOT_FOUND);
+          l->Bind(wxEVT_LEFT_DOWN, [l, pressed](wxMouseEvent& e) {
+            *pressed = l->HitTest(e.GetPosition());
+            e.Skip();
+          });
+          l->Bind(wxEVT_LEFT_UP, [h, l, pressed](wxMouseEvent& e) {
+            int from = *pressed, to = l->HitTest(e.GetPosition());
+            *pressed = wxNOT_FOUND;
+            if (from != wxNOT_FOUND && to != wxNOT_FOUND && from != to) user::DragListItem(h, from, to);
+            e.Skip();
+          });
+        }
         return l;
       }
       case ControlKind::Spin: {

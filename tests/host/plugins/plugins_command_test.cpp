@@ -118,3 +118,21 @@ TEST_F(PluginsCommand, FaultsAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PluginsCommand, ConfigureWithoutADisplaySaysSo) {
+  const std::string env = "-u DISPLAY -C " + korvel::testing::ShellQuote(dir_) +
+                          " KORVEL_REGISTRY=" + korvel::testing::ShellQuote(registry_) +
+                          " XDG_DATA_HOME=" + korvel::testing::ShellQuote(dir_ + "/data") +
+                          " HOME=" + korvel::testing::ShellQuote(dir_) + " KORVEL_USER=";
+  const auto run = korvel::testing::RunKorvel("plugins configure", env, true);
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_TRUE(run.out.find("korvel plugins configure: no display") != std::string::npos ||
+              run.out.find("built without the window backend") != std::string::npos)
+      << run.out;
+  EXPECT_EQ(korvel::testing::RunKorvel("plugins configure --user Nobody", env, true).status, 1);
+  EXPECT_EQ(korvel::testing::RunKorvel("plugins configure --frob", env, true).status, 2);
+}
+
+}  // namespace
