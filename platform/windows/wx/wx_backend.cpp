@@ -211,6 +211,14 @@ class OwnerDrawnButton : public wxWindow {
       Refresh();
       if (inside) user::Click(handle_);
     });
+    // Space and Enter press a focused button, as they press the toolkit's own buttons.
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+      int key = e.GetKeyCode();
+      if (key == WXK_SPACE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER) user::Click(handle_);
+      else e.Skip();
+    });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
   }
 
  private:
