@@ -11,6 +11,7 @@
 #include "library/frame/host_context.h"
 #include "library/events/event_store.h"
 #include "library/settings/settings_file.h"
+#include "tests/library/frame/test_host.h"
 
 namespace fs = std::filesystem;
 
@@ -57,41 +58,13 @@ TEST(KorvelLibrary, WriteIniFileWritesSettingsAndEvents) {
     std::ofstream(ini) << "[General]\nIniFormat=5\nUser=Ann\n";
   }
 
-  SettingsGroups settings(false, '/');
-  ReadSettingsFile(ini, settings);
-  settings.packed.Set(1, 12);  // LookAhead
-  c_EventGroupTable groups;
-  c_EventStore events;
-  events.SetGroupTable(&groups);
-  ASSERT_GE(events.AddList("Personal"), 0);
-  c_Event* ev = events.NewEvent();
-  ev->SetText("Dentist");
-  ev->SetDateFields(c_Date(3, 5, 2025));
-  ASSERT_NE(events.AddCopy(ev, false, nullptr), nullptr);
-  events.DestroyEvent(ev);
-  c_Date today(3, 1, 2025);
-  GUID selected = GUID_NULL;
-  HostCallbacks callbacks{};
-
-  HostContext c{};
-  c.events = &events;
-  c.currentDate = &today;
-  c.fonts = &settings.fonts;
-  c.groups = &groups;
-  c.colors = &settings.colors;
-  c.customColors = &settings.customColors;
-  c.weekdayColors = &settings.weekdayColors;
-  c.sounds = &settings.sounds;
-  c.general = &settings.packed;
-  c.reals = &settings.reals;
-  c.texts = &settings.texts;
-  c.images = &settings.images;
-  c.currentTheme = &settings.themeName;
-  c.email = &settings.email;
-  c.selectedList = &selected;
-  c.settingsFile = ini.c_str();
-  c.callbacks = &callbacks;
-  writeIni(&c);
+  TestHost host;
+  ReadSettingsFile(ini, host.settings);
+  host.settings.packed.Set(1, 12);  // LookAhead
+  host.AddEvent("Dentist", c_Date(3, 5, 2025));
+  ASSERT_EQ(host.events.GetEventCount(), 1);
+  host.settingsFile = ini;
+  writeIni(host.Context());
 
   const std::string written = ReadAll(ini);
   EXPECT_NE(written.find("User=Ann"), std::string::npos) << written;

@@ -6,6 +6,7 @@
 #include "library/frame/host_context.h"
 #include "library/frame/library_state.h"
 #include "platform/windows/headless.h"
+#include "tests/library/frame/test_host.h"
 
 TEST(HostContext, TwentySevenWordsInTheHostsOrder) {
   EXPECT_EQ(sizeof(HostContext), 27 * sizeof(void*));
@@ -22,42 +23,7 @@ TEST(HostContext, TwentySevenWordsInTheHostsOrder) {
   EXPECT_EQ(offsetof(HostContext, displayColors), 26 * w);
 }
 
-namespace {
-
-struct Host {
-  SettingsGroups settings{false, '/'};
-  c_EventStore events;
-  c_EventStore themes;
-  c_Date today{3, 5, 2025};
-  GUID selected = GUID_NULL;
-  HostCallbacks callbacks{};
-  HostContext context{};
-
-  HostContext* Context() {
-    context = HostContext{};
-    context.events = &events;
-    context.themeEvents = &themes;
-    context.currentDate = &today;
-    context.fonts = &settings.fonts;
-    context.colors = &settings.colors;
-    context.customColors = &settings.customColors;
-    context.weekdayColors = &settings.weekdayColors;
-    context.sounds = &settings.sounds;
-    context.general = &settings.packed;
-    context.reals = &settings.reals;
-    context.texts = &settings.texts;
-    context.images = &settings.images;
-    context.currentTheme = &settings.themeName;
-    context.email = &settings.email;
-    context.selectedList = &selected;
-    context.settingsFile = "/tmp/none/Korv001.ini";
-    context.callbacks = &callbacks;
-    context.displayColors = 1 << 24;
-    return &context;
-  }
-};
-
-}  // namespace
+using Host = TestHost;
 
 TEST(CopyIn, MarksExactlyTheChangedEntries) {
   Host host;

@@ -13,6 +13,7 @@
 #include "library/settings/settings_file.h"
 #include "platform/windows/headless.h"
 #include "platform/windows/message_box.h"
+#include "tests/library/frame/test_host.h"
 
 namespace fs = std::filesystem;
 
@@ -52,15 +53,10 @@ std::string ReadAll(const fs::path& p) {
 TEST_F(SharedWindowLayer, ExportEventsAsksTheHostsScriptAndWritesTheChosenFile) {
   auto exportEvents = Entry<void(HWND, c_EventStore*)>("KVExportEvents");
   ASSERT_NE(exportEvents, nullptr);
-  c_EventGroupTable groups;
-  c_EventStore events;
-  events.SetGroupTable(&groups);
-  ASSERT_GE(events.AddList("Personal"), 0);
-  c_Event* ev = events.NewEvent();
-  ev->SetText("Dentist");
-  ev->SetDateFields(c_Date(3, 5, 2025));
-  ASSERT_NE(events.AddCopy(ev, false, nullptr), nullptr);
-  events.DestroyEvent(ev);
+  TestHost host;
+  host.AddEvent("Dentist", c_Date(3, 5, 2025));
+  ASSERT_EQ(host.events.GetEventCount(), 1);
+  c_EventStore& events = host.events;
 
   korvel::win::c_HeadlessUi ui;
   // No extension typed: the chooser adds the archive's own.
@@ -90,31 +86,9 @@ TEST_F(SharedWindowLayer, ASettingsFileThatCannotBeWrittenIsReportedToTheHostsSc
   ASSERT_NE(writeIni, nullptr);
   // The folder does not exist, so neither file can be written.
   const std::string ini = (dir_ / "missing" / "Korv001.ini").string();
-  SettingsGroups settings(false, '/');
-  c_EventGroupTable groups;
-  c_EventStore events;
-  events.SetGroupTable(&groups);
-  c_Date today(3, 1, 2025);
-  GUID selected = GUID_NULL;
-  HostCallbacks callbacks{};
-  HostContext c{};
-  c.events = &events;
-  c.currentDate = &today;
-  c.fonts = &settings.fonts;
-  c.groups = &groups;
-  c.colors = &settings.colors;
-  c.customColors = &settings.customColors;
-  c.weekdayColors = &settings.weekdayColors;
-  c.sounds = &settings.sounds;
-  c.general = &settings.packed;
-  c.reals = &settings.reals;
-  c.texts = &settings.texts;
-  c.images = &settings.images;
-  c.currentTheme = &settings.themeName;
-  c.email = &settings.email;
-  c.selectedList = &selected;
-  c.settingsFile = ini.c_str();
-  c.callbacks = &callbacks;
+  TestHost host;
+  host.settingsFile = ini;
+  HostContext& c = *host.Context();
 
   korvel::win::c_HeadlessUi ui;
   ui.AnswerMessageBoxes({IDOK});
