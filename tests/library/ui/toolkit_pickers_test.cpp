@@ -241,6 +241,27 @@ TEST(FillPickerTest, AnImageReturnsItsPlacementAsTheKindAndItsPath) {
   EXPECT_EQ(ui.Beeps().size(), 1u);
 }
 
+TEST(FillPickerTest, BrowsingForAPictureUsesTheBackgroundImageDialog) {
+  std::string picture = std::string(KORVEL_SOURCE_DIR) + "/data/schemes/bg_wood.jpg";
+  win::c_HeadlessUi ui;
+  ui.AnswerFileDialogs({picture});
+  std::string shown;
+  ui.ScriptDialog("DLG_QUADGRADIENT", [&](c_DialogDriver& d) {
+    d.Select(kFillKindList, 2);
+    d.Click(kFillBrowse);
+    shown = d.Text(kFillImagePath);
+    d.Ok();
+  });
+  BackgroundFill fill = Gradient();
+  ASSERT_TRUE(PickFill(nullptr, fill, FillPickerOptions{}));
+  ASSERT_EQ(ui.FileRequests().size(), 1u);
+  EXPECT_EQ(ui.FileRequests()[0].title, "Korvel - Background image");
+  EXPECT_FALSE(ui.FileRequests()[0].save);
+  EXPECT_EQ(shown, picture);
+  EXPECT_EQ(fill.image, picture);
+  EXPECT_EQ(fill.kind, kFillStretch);
+}
+
 TEST(FillPickerTest, OnASixteenColourDisplayThePlainChooserSetsAllCorners) {
   win::c_HeadlessUi ui;
   ui.AnswerColorDialogs({0x123456});
@@ -466,6 +487,20 @@ TEST(AppearanceDialogTest, LoadingANamedSchemeAndOkStoreItAndApplyIt) {
   EXPECT_EQ(settings.packed.Get(85), 0) << "inverting was switched off";
   EXPECT_EQ(CurrentDialogScheme(), SchemeFromSettings(settings));
   SetProgramDirectory(before);
+}
+
+TEST(AppearanceDialogTest, LoadWithNoSchemeChosenLoadsThePlainSystemLook) {
+  win::c_HeadlessUi ui;
+  SettingsGroups settings(false, '/');
+  LoadNamedScheme(12, settings);
+  ui.ScriptDialog("DLG_APPEARANCE", [](c_DialogDriver& d) {
+    d.Click(kAppearanceLoad);
+    d.Ok();
+  });
+  ASSERT_TRUE(EditDialogAppearance(nullptr, settings, 1 << 24));
+  EXPECT_EQ(settings.images.Get(1), "");
+  EXPECT_EQ(settings.colors.Get(33), kSystemButtonFace);
+  EXPECT_EQ(settings.packed.Get(95), kFillColor);
 }
 
 TEST(AppearanceDialogTest, CancelLeavesTheSettingsAndTheShownScheme) {
