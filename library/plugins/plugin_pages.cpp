@@ -205,7 +205,8 @@ std::optional<int32_t> ReadLookahead(const std::string& text) {
   for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && digits < 6; ++i, ++digits)
     value = value * 10 + (text[i] - '0');
   if (digits == 0) return std::nullopt;
-  return static_cast<int32_t>(value);
+  // The plug-in takes the lookahead as a 16-bit number.
+  return static_cast<int32_t>(std::min<long>(value, 32767));
 }
 
 void LookaheadChanged(PluginDialogState& s, bool fromList) {
@@ -331,7 +332,9 @@ void InitEventPage(PluginDialogState& s) {
   AddItem(p, kEvGroup, "(None)", kRecordNoGroup);
   if (s.host->groups)
     for (const c_EventGroup& g : *s.host->groups) AddItem(p, kEvGroup, g.name, g.id);
-  SendDlgItemMessageA(p, kEvName, EM_LIMITTEXT, sizeof(PluginEventRecord::name) - 1, 0);
+  // Room for the words to grow back into their tokens ("GMT" to "%UTIME%", "TIME" to
+  // "%LTIME%") within the record's name.
+  SendDlgItemMessageA(p, kEvName, EM_LIMITTEXT, sizeof(PluginEventRecord::name) - 1 - 7, 0);
   FillEventPage(s);
 }
 
@@ -468,10 +471,14 @@ void FillEventPage(PluginDialogState& s) {
 }
 
 void SelectEvent(PluginDialogState& s, PluginEventRecord* record) {
-  if (!s.eventPage || !record || !record->treeItem) return;
-  SendDlgItemMessageA(s.eventPage, kEvTree, TVM_SELECTITEM, TVGN_CARET,
-                      reinterpret_cast<LPARAM>(record->treeItem));
-  ShowEventSelection(s);
+  if (!s.eventPage || !record) return;
+  // Only a record of the tables is followed: the pointer comes from the host.
+  for (const MarkNode& n : s.eventNodes) {
+    if (n.record != record) continue;
+    SendDlgItemMessageA(s.eventPage, kEvTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(n.item));
+    ShowEventSelection(s);
+    return;
+  }
 }
 
 void FillInfoPage(PluginDialogState& s) {

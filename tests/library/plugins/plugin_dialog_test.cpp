@@ -184,6 +184,8 @@ TEST(PluginEventPage, ChangesForAPluginGoToAllItsEventsAndReachThePlugin) {
     EXPECT_EQ(run.tables.Event(0, 1)->lookahead, 12);
     EXPECT_TRUE(p.Type(kEvLookahead, ""));  // no number: nothing changes
     EXPECT_EQ(run.tables.Event(0, 1)->lookahead, 12);
+    EXPECT_TRUE(p.Type(kEvLookahead, "99999"));  // what the plug-in's 16 bits hold
+    EXPECT_EQ(run.tables.Event(0, 1)->lookahead, 32767);
     EXPECT_TRUE(p.SelectText(kEvLookahead, "Default"));
     EXPECT_TRUE(p.SelectText(kEvGroup, "(None)"));
     ASSERT_TRUE(p.SelectTreeItem(kEvTree, "Purim"));
@@ -335,6 +337,13 @@ TEST(PluginDialog, PagesTabsHelpAndTheOpeningEvent) {
       run.tables.Event(0, 1));
   EXPECT_EQ(run.result, IDOK);
   EXPECT_EQ(run.saves, 1);
+
+  // A record that is not in the tables opens the dialog with nothing selected.
+  DialogRun other;
+  other.tables.AddEventPlugin("Hebrew", &a, nullptr, {{"Purim"}});
+  other.Open([&](c_DialogDriver& d) { EXPECT_EQ(EventPage(d).TreeSelection(kEvTree), ""); },
+             run.tables.Event(0, 0));
+  EXPECT_EQ(other.result, IDOK);
 }
 
 TEST(PluginInfoPage, CheckBoxesAndSeparatorReachTheSettings) {
