@@ -197,7 +197,9 @@ bool DispatchTimer(HWND window, UINT_PTR id) {
     if (it == r.timers.end()) return false;
     callback = it->second;
   }
-  return PostMessageA(window, WM_TIMER, id, reinterpret_cast<LPARAM>(callback)) || !window;
+  // Straight to the queue: PostMessageA refuses a null window, and a thread timer has none (it
+  // goes to the queue of the thread running the loop, whose pump calls its procedure).
+  return PostToThread(window, WM_TIMER, id, reinterpret_cast<LPARAM>(callback));
 }
 
 bool PostToThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

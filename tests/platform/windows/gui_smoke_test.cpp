@@ -121,4 +121,30 @@ TEST(GuiSmokeTest, OwnerDrawnControlsPaintThroughOurCanvas) {
   ProcessToolkitEvents();
 }
 
+int g_threadTicks = 0;
+void CountThreadTick(HWND window, UINT message, UINT_PTR, DWORD) {
+  if (!window && message == WM_TIMER) ++g_threadTicks;
+}
+
+TEST(GuiSmokeTest, ThreadTimerFiresInTheToolkitLoop) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindowed());
+  g_threadTicks = 0;
+  UINT_PTR id = SetTimer(nullptr, 0, 20, CountThreadTick);
+  ASSERT_NE(id, 0u);
+  // A generous bound only: the timer is due after 20 ms, the loop gives up after about 10 s.
+  for (int i = 0; i < 500 && g_threadTicks < 2; ++i) {
+    wxMilliSleep(20);
+    ProcessToolkitEvents();
+  }
+  EXPECT_GE(g_threadTicks, 2);
+  EXPECT_TRUE(KillTimer(nullptr, id));
+  const int ticks = g_threadTicks;
+  ProcessToolkitEvents();
+  wxMilliSleep(60);
+  ProcessToolkitEvents();
+  EXPECT_EQ(g_threadTicks, ticks);
+}
+
 }  // namespace

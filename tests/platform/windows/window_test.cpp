@@ -333,6 +333,26 @@ TEST_F(WindowTest, PostedMessagesAndTimersArriveThroughTheLoop) {
   EXPECT_EQ(g_seen, (std::vector<Notification>{{WM_TIMER, 6, 0}}));
 }
 
+int g_threadTimerCalls = 0;
+UINT_PTR g_threadTimerId = 0;
+void CountThreadTimer(HWND window, UINT message, UINT_PTR id, DWORD) {
+  if (!window && message == WM_TIMER && id == g_threadTimerId) ++g_threadTimerCalls;
+}
+
+TEST_F(WindowTest, ThreadTimersCallTheirProcedureThroughTheLoop) {
+  g_threadTimerCalls = 0;
+  g_threadTimerId = SetTimer(nullptr, 0, 100, CountThreadTimer);
+  ASSERT_NE(g_threadTimerId, 0u);
+  EXPECT_EQ(SetTimer(nullptr, 0, 100, nullptr), 0u);  // no window and no procedure: nowhere to go
+  ui.AdvanceClock(99);
+  EXPECT_EQ(g_threadTimerCalls, 0);
+  ui.AdvanceClock(201);
+  EXPECT_EQ(g_threadTimerCalls, 3);
+  EXPECT_TRUE(KillTimer(nullptr, g_threadTimerId));
+  ui.AdvanceClock(300);
+  EXPECT_EQ(g_threadTimerCalls, 3);
+}
+
 TEST_F(WindowTest, DestroyedWindowsLeaveDeadHandles) {
   HWND edit = GetDlgItem(dialog, kName);
   PostMessageA(dialog, WM_APP + 7, 0, 0);
