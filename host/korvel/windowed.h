@@ -7,6 +7,9 @@
 #ifdef KORVEL_HAVE_WX_BACKEND
 #include "platform/windows/wx/wx_backend.h"
 #endif
+#ifdef KORVEL_HAVE_DESKTOP_TRAY
+#include "platform/tray/wx/wx_tray.h"
+#endif
 
 namespace korvel::cli {
 
@@ -15,8 +18,16 @@ template <typename Open>
 int RunInWindow(const std::string& command, Open open) {
 #ifdef KORVEL_HAVE_WX_BACKEND
   if (korvel::win::StartWindowed()) {
+#ifdef KORVEL_HAVE_DESKTOP_TRAY
+    // Plug-ins' tray icons (the weather's temperature) show on the desktop while windows are up;
+    // without a notification area they stay in memory, which is no reason to refuse the window.
+    korvel::tray::StartDesktopTray();
+#endif
     open();
     korvel::win::RunWindowedLoop();
+#ifdef KORVEL_HAVE_DESKTOP_TRAY
+    korvel::tray::StopDesktopTray();
+#endif
     korvel::win::StopWindowed();
     return 0;
   }
