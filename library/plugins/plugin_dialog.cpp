@@ -3,6 +3,7 @@
 #include "library/plugins/plugin_dialog.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "library/plugins/plugin_pages.h"
 #include "platform/windows/common_dialogs.h"
@@ -230,7 +231,57 @@ const win::DialogTemplate kPluginsTemplate{
         {kPlugClose, ControlKind::DefaultButton, "Close", 274, 230, 50, 14, WS_TABSTOP},
     }};
 
-KORVEL_DIALOG_TEMPLATE(kPluginsTemplate);
+// For trying the dialog by hand: sample tables without plug-in objects behind them, so
+// nothing is handed back or saved.
+void OpenForTrying(HWND owner) {
+  static PluginEventRecord purim{}, pesach{}, spring{};
+  static InfoItemRecord sun{}, moon{}, phase{};
+  static EventPluginEntry events[2]{};
+  static InfoPluginEntry infos[1]{};
+  static PackedSettings packed;
+  auto event = [](PluginEventRecord& r, int index, const char* name, const char* shown, int use,
+                  bool timed, PluginEventRecord* next) {
+    r = PluginEventRecord{};
+    r.index = static_cast<int16_t>(index);
+    std::snprintf(r.defaultName, sizeof r.defaultName, "%s", name);
+    std::snprintf(r.name, sizeof r.name, "%s", shown);
+    r.use = use;
+    r.lookahead = kRecordDefaultLookahead;
+    r.timeValid = timed ? 1 : 0;
+    r.next = next;
+  };
+  event(pesach, 1, "Pesach", "Pesach", 0, false, nullptr);
+  event(purim, 0, "Purim", "Purim", 1, false, &pesach);
+  event(spring, 0, "First day of Spring", "Spring at %LTIME%", 1, true, nullptr);
+  events[0] = EventPluginEntry{};
+  std::snprintf(events[0].name, sizeof events[0].name, "Hebrew Calendar Plugin");
+  events[0].firstEvent = &purim;
+  events[1] = EventPluginEntry{};
+  std::snprintf(events[1].name, sizeof events[1].name, "Season Starts Plugin");
+  events[1].firstEvent = &spring;
+  auto item = [](InfoItemRecord& r, int index, const char* name, int use, InfoItemRecord* next) {
+    r = InfoItemRecord{};
+    r.index = static_cast<int16_t>(index);
+    r.use = static_cast<uint16_t>(use);
+    r.position = use ? static_cast<uint16_t>(index) : kNoPosition;
+    std::snprintf(r.name, sizeof r.name, "%s", name);
+    r.next = next;
+  };
+  item(phase, 2, "Moon phase", 0, nullptr);
+  item(moon, 1, "Moonrise and moonset", 1, &phase);
+  item(sun, 0, "Sunrise and sunset", 1, &moon);
+  infos[0] = InfoPluginEntry{};
+  infos[0].itemCount = 3;
+  std::snprintf(infos[0].name, sizeof infos[0].name, "Standard information");
+  infos[0].firstItem = &sun;
+  static PluginDialogHost host;
+  host = PluginDialogHost{};
+  host.tables = PluginTables{events, 2, infos, 1};
+  host.packed = &packed;
+  RunPluginDialog(owner, host, nullptr);
+}
+
+KORVEL_DIALOG_TEMPLATE(kPluginsTemplate, OpenForTrying);
 
 constexpr int kInfoTab = 0, kEventTab = 1;
 
