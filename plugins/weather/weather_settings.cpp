@@ -50,56 +50,70 @@ std::string Folder(const std::string& file) {
 
 WeatherSettings::WeatherSettings() { std::fill(std::begin(corners), std::end(corners), kFaceColour); }
 
+namespace {
+
+// Every key but the window position with its field, in the file's order: loading and saving
+// walk the same list, so a key is spelled once.
+template <typename Settings, typename Visitor>
+void ForEachSetting(Settings& s, Visitor&& v) {
+  v.Flags("Include", s.include);
+  v.Flags("ForeInclude", s.foreInclude);
+  v.Number("UpdateInterval", s.updateInterval);
+  v.Number("Metric", s.metric);
+  v.Number("SysTray", s.sysTray);
+  v.Number("AgeBar", s.ageBar);
+  v.Number("RedTimeout", s.redTimeout);
+  v.Number("Transparent", s.transparent);
+  v.Number("TextColor", s.textColor);
+  v.Number("AgedText", s.agedText);
+  v.Number("ImageStyle", s.imageStyle);
+  for (int i = 0; i < 4; ++i) v.Number(kCornerKeys[i], s.corners[i]);
+  v.Text("LocationCode", s.locationCode, 4);
+  v.Text("ForecastLocCode", s.forecastLocCode, 99);
+  v.Text("ForecastState", s.forecastState, 99);
+  v.Text("ForecastLocation", s.forecastLocation, 99);
+  v.Text("Font", s.font, 255);
+  v.Text("ImageFile", s.imageFile, 4096);
+  v.Text("ObservationServer", s.observationServer, 4096);
+}
+
+// What the file has, the field's current value where it has nothing.
+struct Loader {
+  const std::string& file;
+  void Flags(const char* key, std::string& field) const { field = ReadFlags(key, file); }
+  template <typename T>
+  void Number(const char* key, T& field) const {
+    field = static_cast<T>(ReadInt(key, static_cast<int>(field), file));
+  }
+  void Text(const char* key, std::string& field, std::uint32_t size) const {
+    field = ReadString(key, field, size, file);
+  }
+};
+
+struct Saver {
+  const std::string& file;
+  void Flags(const char* key, const std::string& field) const { WriteString(key, field, file); }
+  template <typename T>
+  void Number(const char* key, const T& field) const {
+    WriteInt(key, static_cast<long long>(field), file);
+  }
+  void Text(const char* key, const std::string& field, std::uint32_t) const { WriteString(key, field, file); }
+};
+
+}  // namespace
+
 WeatherSettings LoadWeatherSettings(const std::string& file) {
   WeatherSettings s;
-  s.include = ReadFlags("Include", file);
-  s.foreInclude = ReadFlags("ForeInclude", file);
+  s.imageFile = Folder(file) + "Clouds.jpg";
+  ForEachSetting(s, Loader{file});
   // A period of 0 would download without pause; one beyond a day is surely a slip.
-  s.updateInterval =
-      std::clamp(ReadInt("UpdateInterval", s.updateInterval, file), kMinUpdateMinutes, kMaxUpdateMinutes);
-  s.metric = ReadInt("Metric", s.metric, file) != 0;
-  s.sysTray = ReadInt("SysTray", s.sysTray, file) != 0;
-  s.ageBar = ReadInt("AgeBar", s.ageBar, file) != 0;
-  s.redTimeout = ReadInt("RedTimeout", s.redTimeout, file);
-  s.transparent = ReadInt("Transparent", s.transparent, file) != 0;
-  s.textColor = static_cast<kv::canvas::ColorRef>(ReadInt("TextColor", static_cast<int>(s.textColor), file));
-  s.agedText = static_cast<kv::canvas::ColorRef>(ReadInt("AgedText", static_cast<int>(s.agedText), file));
-  s.imageStyle = ReadInt("ImageStyle", s.imageStyle, file);
-  for (int i = 0; i < 4; ++i)
-    s.corners[i] = static_cast<kv::canvas::ColorRef>(ReadInt(kCornerKeys[i], static_cast<int>(s.corners[i]), file));
+  s.updateInterval = std::clamp(s.updateInterval, kMinUpdateMinutes, kMaxUpdateMinutes);
   s.xPos = ReadInt("xPos", s.xPos, file);
   s.yPos = ReadInt("yPos", s.yPos, file);
-  s.locationCode = ReadString("LocationCode", "", 4, file);
-  s.forecastLocCode = ReadString("ForecastLocCode", "", 99, file);
-  s.forecastState = ReadString("ForecastState", "", 99, file);
-  s.forecastLocation = ReadString("ForecastLocation", "", 99, file);
-  s.font = ReadString("Font", s.font, 255, file);
-  s.imageFile = ReadString("ImageFile", Folder(file) + "Clouds.jpg", 4096, file);
-  s.observationServer = ReadString("ObservationServer", s.observationServer, 4096, file);
   return s;
 }
 
-void SaveWeatherSettings(const WeatherSettings& s, const std::string& file) {
-  WriteString("Include", s.include, file);
-  WriteString("ForeInclude", s.foreInclude, file);
-  WriteInt("UpdateInterval", s.updateInterval, file);
-  WriteInt("Metric", s.metric, file);
-  WriteInt("SysTray", s.sysTray, file);
-  WriteInt("AgeBar", s.ageBar, file);
-  WriteInt("RedTimeout", s.redTimeout, file);
-  WriteInt("Transparent", s.transparent, file);
-  WriteInt("TextColor", s.textColor, file);
-  WriteInt("AgedText", s.agedText, file);
-  WriteInt("ImageStyle", s.imageStyle, file);
-  for (int i = 0; i < 4; ++i) WriteInt(kCornerKeys[i], s.corners[i], file);
-  WriteString("LocationCode", s.locationCode, file);
-  WriteString("ForecastLocCode", s.forecastLocCode, file);
-  WriteString("ForecastState", s.forecastState, file);
-  WriteString("ForecastLocation", s.forecastLocation, file);
-  WriteString("Font", s.font, file);
-  WriteString("ImageFile", s.imageFile, file);
-  WriteString("ObservationServer", s.observationServer, file);
-}
+void SaveWeatherSettings(const WeatherSettings& s, const std::string& file) { ForEachSetting(s, Saver{file}); }
 
 void SaveWeatherWindowPosition(const WeatherSettings& s, const std::string& file) {
   WriteInt("xPos", s.xPos, file);
