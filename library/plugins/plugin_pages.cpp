@@ -448,25 +448,33 @@ INT_PTR PageStart(HWND page, LPARAM lParam, HWND PluginDialogState::*slot, Fill 
   return TRUE;
 }
 
+// Fills a page's tree: one root per table entry (with its plug-in's name and a mark for all its
+// children), one child per record of the entry's chain.  Nodes are found by their tree item.
+template <typename Entry, typename FirstOf, typename LabelOf>
+void FillMarkTree(HWND tree, std::vector<MarkNode>& nodes, Entry* entries, int count, FirstOf first,
+                  LabelOf label, int (*use)(void*)) {
+  SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  nodes.clear();
+  for (int e = 0; e < count; ++e) {
+    std::vector<int> uses;
+    for (auto* r = first(entries[e]); r; r = r->next) uses.push_back(use(r));
+    HTREEITEM root = InsertTreeItem(tree, TVI_ROOT, RootLabel(entries[e].name, entries[e].setup != nullptr),
+                                    RootMark(uses), 0);
+    nodes.push_back(MarkNode{root, e, nullptr});
+    for (auto* r = first(entries[e]); r; r = r->next) {
+      r->treeItem = InsertTreeItem(tree, root, label(*r), use(r), 0);
+      nodes.push_back(MarkNode{static_cast<HTREEITEM>(r->treeItem), e, r});
+    }
+  }
+}
+
 }  // namespace
 
 void FillEventPage(PluginDialogState& s) {
-  HWND tree = GetDlgItem(s.eventPage, kEvTree);
-  SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
-  s.eventNodes.clear();
   const PluginTables& t = s.host->tables;
-  // Nodes are found by their tree item, so the vector may grow while the tree is filled.
-  for (int e = 0; e < t.eventCount; ++e) {
-    std::vector<int> uses;
-    for (PluginEventRecord* r = t.events[e].firstEvent; r; r = r->next) uses.push_back(EventUse(r));
-    HTREEITEM root = InsertTreeItem(tree, TVI_ROOT, RootLabel(t.events[e].name, t.events[e].setup != nullptr),
-                                    RootMark(uses), 0);
-    s.eventNodes.push_back(MarkNode{root, e, nullptr});
-    for (PluginEventRecord* r = t.events[e].firstEvent; r; r = r->next) {
-      r->treeItem = InsertTreeItem(tree, root, r->defaultName, EventUse(r), 0);
-      s.eventNodes.push_back(MarkNode{static_cast<HTREEITEM>(r->treeItem), e, r});
-    }
-  }
+  FillMarkTree(GetDlgItem(s.eventPage, kEvTree), s.eventNodes, t.events, t.eventCount,
+               [](const EventPluginEntry& e) { return e.firstEvent; },
+               [](const PluginEventRecord& r) { return r.defaultName; }, EventUse);
   ShowEventSelection(s);
 }
 
@@ -482,21 +490,10 @@ void SelectEvent(PluginDialogState& s, PluginEventRecord* record) {
 }
 
 void FillInfoPage(PluginDialogState& s) {
-  HWND tree = GetDlgItem(s.infoPage, kInTree);
-  SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
-  s.infoNodes.clear();
   const PluginTables& t = s.host->tables;
-  for (int e = 0; e < t.infoCount; ++e) {
-    std::vector<int> uses;
-    for (InfoItemRecord* r = t.infos[e].firstItem; r; r = r->next) uses.push_back(InfoUse(r));
-    HTREEITEM root = InsertTreeItem(tree, TVI_ROOT, RootLabel(t.infos[e].name, t.infos[e].setup != nullptr),
-                                    RootMark(uses), 0);
-    s.infoNodes.push_back(MarkNode{root, e, nullptr});
-    for (InfoItemRecord* r = t.infos[e].firstItem; r; r = r->next) {
-      r->treeItem = InsertTreeItem(tree, root, r->name, InfoUse(r), 0);
-      s.infoNodes.push_back(MarkNode{static_cast<HTREEITEM>(r->treeItem), e, r});
-    }
-  }
+  FillMarkTree(GetDlgItem(s.infoPage, kInTree), s.infoNodes, t.infos, t.infoCount,
+               [](const InfoPluginEntry& e) { return e.firstItem; },
+               [](const InfoItemRecord& r) { return r.name; }, InfoUse);
   FillOrder(s);
   EnableWindow(GetDlgItem(s.infoPage, kInSetup), FALSE);
 }
