@@ -5,6 +5,7 @@
 #include "common/date.h"
 #include "common/datetext.h"
 #include "library/ui/control_text.h"
+#include "library/ui/custom_control.h"
 #include "platform/windows/dialog_template.h"
 #include "platform/windows/message_box.h"
 
@@ -66,9 +67,6 @@ struct DateState {
   WNDPROC fieldProc = nullptr;
 };
 
-DateState* StateOf(HWND control) {
-  return reinterpret_cast<DateState*>(GetWindowLongPtrA(control, GWLP_USERDATA));
-}
 
 int ReadValue(const DateState& s, const std::string& text) {
   int v = ParseDate(text, s.locale, (s.style & KVDS_ALLOWEMPTY) != 0);
@@ -78,7 +76,7 @@ int ReadValue(const DateState& s, const std::string& text) {
 }
 
 void Report(HWND control) {
-  DateState* s = StateOf(control);
+  auto* s = StateOf<DateState>(control);
   if (!s || s->creating) return;
   NMDATECHANGE change;
   change.hdr = NMHDR{control, static_cast<UINT_PTR>(GetDlgCtrlID(control)), KVDN_CHANGED};
@@ -103,7 +101,7 @@ void ShowValue(HWND control, DateState& s, int dayNumber) {
 // Typing: keys that are no part of a date beep; a key that leaves a field beyond its maximum
 // is taken back with a backspace and a beep.
 LRESULT DateFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
-  DateState* s = StateOf(GetParent(field));
+  auto* s = StateOf<DateState>(GetParent(field));
   if (!s) return 0;
   if (message == WM_CHAR) {
     char c = static_cast<char>(wParam);
@@ -126,19 +124,13 @@ LRESULT DateFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR DateControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-  DateState* s = StateOf(control);
+  auto* s = StateOf<DateState>(control);
   switch (message) {
-    case WM_INITDIALOG: {
-      auto* state = reinterpret_cast<DateState*>(lParam);
-      SetWindowLongPtrA(control, GWLP_USERDATA, lParam);
-      HWND field = GetDlgItem(control, kDateField);
-      state->fieldProc = reinterpret_cast<WNDPROC>(
-          SetWindowLongPtrA(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DateFieldProc)));
+    case WM_INITDIALOG:
+      Attach<DateState>(control, lParam, kDateField, DateFieldProc);
       return FALSE;
-    }
     case WM_DESTROY:
-      SetWindowLongPtrA(control, GWLP_USERDATA, 0);
-      delete s;
+      Detach(control, s);
       return TRUE;
     case WM_COMMAND:
       if (!s) return FALSE;
@@ -315,13 +307,8 @@ HWND CreateDateControl(HWND parent, int id, int placeholderId, int dayNumber, DW
   state->todayAtCreation = Today();
   state->style = style;
   state->locale = CurrentDateLocale();
-  HWND control = win::CreateChildDialog("DLG_DATECTRL", parent, id, DateControlProc,
-                                        reinterpret_cast<LPARAM>(state));
-  if (!control) {
-    delete state;
-    return nullptr;
-  }
-  if (HWND placeholder = GetDlgItem(parent, placeholderId)) win::PlaceOver(control, placeholder);
+  HWND control = CreateCustom("DLG_DATECTRL", parent, id, placeholderId, DateControlProc, state);
+  if (!control) return nullptr;
   ShowValue(control, *state, dayNumber);
   state->creating = false;
   return control;

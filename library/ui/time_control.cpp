@@ -1,5 +1,7 @@
 #include "library/ui/time_control.h"
 
+#include "library/ui/custom_control.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -52,32 +54,6 @@ KORVEL_DIALOG_TEMPLATE(kTimeControl);
 KORVEL_DIALOG_TEMPLATE(kClock, OpenClock);
 KORVEL_DIALOG_TEMPLATE(kPositionControl);
 
-template <typename State>
-State* StateOf(HWND control) {
-  return reinterpret_cast<State*>(GetWindowLongPtrA(control, GWLP_USERDATA));
-}
-
-// Installs state on a custom control at WM_INITDIALOG and subclasses its field.
-template <typename State>
-void Attach(HWND control, LPARAM lParam, int fieldId, WNDPROC fieldProc) {
-  SetWindowLongPtrA(control, GWLP_USERDATA, lParam);
-  auto* state = reinterpret_cast<State*>(lParam);
-  state->fieldProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-      GetDlgItem(control, fieldId), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(fieldProc)));
-}
-
-template <typename State>
-HWND CreateCustom(const char* name, HWND parent, int id, int placeholderId, DLGPROC proc,
-                  State* state) {
-  HWND control = win::CreateChildDialog(name, parent, id, proc, reinterpret_cast<LPARAM>(state));
-  if (!control) {
-    delete state;
-    return nullptr;
-  }
-  if (HWND placeholder = GetDlgItem(parent, placeholderId)) win::PlaceOver(control, placeholder);
-  return control;
-}
-
 // Time control.
 
 struct TimeState {
@@ -113,8 +89,7 @@ INT_PTR TimeControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam
       Attach<TimeState>(control, lParam, kTimeField, TimeFieldProc);
       return FALSE;
     case WM_DESTROY:
-      SetWindowLongPtrA(control, GWLP_USERDATA, 0);
-      delete s;
+      Detach(control, s);
       return TRUE;
     case WM_COMMAND:
       if (!s) return FALSE;
@@ -321,8 +296,7 @@ INT_PTR PositionControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lP
       Attach<PositionState>(control, lParam, kPositionField, PositionFieldProc);
       return FALSE;
     case WM_DESTROY:
-      SetWindowLongPtrA(control, GWLP_USERDATA, 0);
-      delete s;
+      Detach(control, s);
       return TRUE;
     case WM_COMMAND:
       if (s && LOWORD(wParam) == kPositionField && HIWORD(wParam) == EN_CHANGE && !s->creating) {
