@@ -3,7 +3,7 @@
 #include <string>
 
 #include "library/events/event_store.h"
-#include "tests/platform/profile/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace korvel::testing {
 

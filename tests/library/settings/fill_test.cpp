@@ -4,7 +4,11 @@
 #include "library/settings/background_fill.h"
 #include "library/settings/fill_drawing.h"
 #include "library/settings/setting_paths.h"
-#include "temp_dir.h"
+#include "tests/support/test_folder.h"
+
+using korvel::testing::ReadAll;
+using korvel::testing::TestFolder;
+using korvel::testing::WriteAll;
 
 namespace {
 
@@ -171,7 +175,7 @@ class Placements : public ::testing::Test {
     return path;
   }
   static Rect RedBox(const Image& img) { return ColourBox(img, kRed); }
-  TempDir dir_;
+  TestFolder dir_;
 };
 
 TEST_F(Placements, EachPlacementPutsThePictureWhereItBelongs) {
@@ -319,12 +323,12 @@ TEST(Pictures, PngIsFoundByItsExtension) {
 }
 
 TEST(Pictures, StoredBackslashesOpenAsSlashes) {
-  TempDir dir;
+  TestFolder dir;
   std::filesystem::create_directory(dir.File("Backgrounds"));
   Image pic(3, 2, kRed);
   ASSERT_TRUE(pic.SavePng(dir.File("Backgrounds/oak.png")));
   const std::string saved = ProgramDirectory();
-  SetProgramDirectory(dir.Path());
+  SetProgramDirectory(dir.path().string());
   Picture p(AbsoluteSettingPath(".\\Backgrounds\\oak.png"), kBlue);
   SetProgramDirectory(saved);
   EXPECT_EQ(p.Status(), Picture::kLoaded);

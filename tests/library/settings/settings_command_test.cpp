@@ -9,7 +9,11 @@
 #include "library/settings/fill_drawing.h"
 #include "library/settings/settings_catalog.h"
 #include "platform/profile/profile.h"
-#include "temp_dir.h"
+#include "tests/support/test_folder.h"
+
+using korvel::testing::ReadAll;
+using korvel::testing::TestFolder;
+using korvel::testing::WriteAll;
 
 namespace {
 
@@ -31,9 +35,9 @@ class SettingsCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     ini_ = dir_.File("user.ini");
-    Spit(ini_, "[General]\nUser=ann\n");
+    WriteAll(ini_, "[General]\nUser=ann\n");
   }
-  TempDir dir_;
+  TestFolder dir_;
   std::string ini_;
 };
 
@@ -108,7 +112,7 @@ TEST_F(SettingsCommand, SetChangesOneSettingAndRewritesTheFile) {
 
 TEST_F(SettingsCommand, SetRefusesWhatWouldNotFitAndLeavesTheFile) {
   ASSERT_EQ(Korvel("settings set " + Quote(ini_) + " LookAhead 9").status, 0);
-  const std::string before = Slurp(ini_);
+  const std::string before = ReadAll(ini_);
   const char* bad[][2] = {
       {"NoSuchSetting", "1"},
       {"MonthName", "ff0000"},            // a colour and a font
@@ -130,7 +134,7 @@ TEST_F(SettingsCommand, SetRefusesWhatWouldNotFitAndLeavesTheFile) {
     const Result r = Korvel("settings set " + Quote(ini_) + " " + b[0] + " " + Quote(b[1]));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(Lines(r.output), 1u) << r.output;
-    EXPECT_EQ(Slurp(ini_), before);
+    EXPECT_EQ(ReadAll(ini_), before);
   }
   const Result longText = Korvel("settings set " + Quote(ini_) + " texts.CloseText " + std::string(300, 'a'));
   EXPECT_EQ(longText.status, 2);

@@ -10,7 +10,11 @@
 
 #include "library/settings/setting_paths.h"
 #include "platform/profile/profile.h"
-#include "temp_dir.h"
+#include "tests/support/test_folder.h"
+
+using korvel::testing::ReadAll;
+using korvel::testing::TestFolder;
+using korvel::testing::WriteAll;
 
 namespace {
 
@@ -27,7 +31,7 @@ class SettingsFile : public ::testing::Test {
     SetProgramDirectory("/opt/korvel/lib");
   }
   void TearDown() override { SetProgramDirectory(saved_); }
-  TempDir dir_;
+  TestFolder dir_;
   std::string saved_;
 };
 
@@ -55,13 +59,13 @@ TEST_F(SettingsFile, DefaultsWriteTheKnownStrings) {
   EXPECT_EQ(Get(ini, "Fonts", "Dialog"), "");
   EXPECT_EQ(Get(ini, "Email", "Server"), "");
   // "Settings" is the last key written.
-  const std::string text = Slurp(ini);
+  const std::string text = ReadAll(ini);
   EXPECT_NE(text.find("Settings=" + packed), std::string::npos);
 }
 
 TEST_F(SettingsFile, WriteAllKeepsHostKeysAndDropsOldSections) {
   const std::string ini = dir_.File("old.ini");
-  Spit(ini,
+  WriteAll(ini,
        "[General]\r\n"
        "Position=120 44\r\n"
        "User=\r\n"
@@ -84,7 +88,7 @@ TEST_F(SettingsFile, WriteAllKeepsHostKeysAndDropsOldSections) {
   EXPECT_EQ(Get(ini, "DayColors", "D0"), "<missing>");
   EXPECT_EQ(Get(ini, "Colors", "Stray"), "<missing>");
   EXPECT_EQ(Get(ini, "Hosts own", "Keep"), "yes");
-  EXPECT_EQ(Slurp(ini).find('\n') , Slurp(ini).find("\r\n") + 1);  // the file keeps its line ends
+  EXPECT_EQ(ReadAll(ini).find('\n') , ReadAll(ini).find("\r\n") + 1);  // the file keeps its line ends
 }
 
 TEST_F(SettingsFile, AWholeFileReadsAndWritesBackByteForByte) {
@@ -112,7 +116,7 @@ TEST_F(SettingsFile, AWholeFileReadsAndWritesBackByteForByte) {
   g.fonts.Set(FontSettings::Events, f);
   g.fonts.Set(FontSettings::Dialog, f);
   g.email.Set(EmailSettings::Server, "smtp.example.org");
-  Spit(ini, "[General]\nPosition=10 10\nUser=ann\nLastStart=x\nAstroPosition=3 4\n");
+  WriteAll(ini, "[General]\nPosition=10 10\nUser=ann\nLastStart=x\nAstroPosition=3 4\n");
   ASSERT_TRUE(WriteAllSettings(ini, g));
   {
     // One read and rewrite brings it to the form the calendar keeps it in: default paths
@@ -121,7 +125,7 @@ TEST_F(SettingsFile, AWholeFileReadsAndWritesBackByteForByte) {
     ReadSettingsFile(ini, settle);
     ASSERT_TRUE(WriteAllSettings(ini, settle));
   }
-  const std::string first = Slurp(ini);
+  const std::string first = ReadAll(ini);
 
   SettingsGroups back(false, '/');
   ReadSettingsFile(ini, back);
@@ -138,7 +142,7 @@ TEST_F(SettingsFile, AWholeFileReadsAndWritesBackByteForByte) {
   EXPECT_EQ(back.fonts.Get(FontSettings::Dialog), f);
   EXPECT_EQ(back.email.Get(EmailSettings::Server), "smtp.example.org");
   ASSERT_TRUE(WriteAllSettings(ini, back));
-  EXPECT_EQ(Slurp(ini), first);
+  EXPECT_EQ(ReadAll(ini), first);
 }
 
 // Files may grow only so far while it lives: a full disk, even for root.
@@ -162,10 +166,10 @@ class FileSizeLimit {
 };
 
 TEST_F(SettingsFile, AUsersFileWithWindowsLineEndsWritesBackUnchanged) {
-  const std::string fixture = Slurp(std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/settings/user.ini");
+  const std::string fixture = ReadAll(std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/settings/user.ini");
   ASSERT_FALSE(fixture.empty());
   const std::string ini = dir_.File("user.ini");
-  Spit(ini, fixture);
+  WriteAll(ini, fixture);
   SettingsGroups g(false, '/');
   ReadSettingsFile(ini, g);
   EXPECT_EQ(g.themeName.Get(0), "Autumn");
@@ -177,13 +181,13 @@ TEST_F(SettingsFile, AUsersFileWithWindowsLineEndsWritesBackUnchanged) {
   EXPECT_EQ(g.images.Get(ImageSettings::LogoApp), "\"/usr/bin/gedit\" --new-window");
   EXPECT_EQ(g.sounds.Get(0), "/opt/korvel/lib/.\\Sounds\\today.wav");
   ASSERT_TRUE(WriteAllSettings(ini, g));
-  EXPECT_EQ(Slurp(ini), fixture);
+  EXPECT_EQ(ReadAll(ini), fixture);
 }
 
 TEST_F(SettingsFile, AFailedWriteIsReportedAndLeavesTheOldFile) {
   const std::string ini = dir_.File("user.ini");
   const std::string old = "[General]\nPosition=1 2\nSettings=short\n[Fonts]\nEvents=x\n";
-  Spit(ini, old);
+  WriteAll(ini, old);
   SettingsGroups g(false, '/');
   for (rlim_t limit : {rlim_t{200}, rlim_t{1500}, rlim_t{3000}}) {
     SCOPED_TRACE(limit);
@@ -193,9 +197,9 @@ TEST_F(SettingsFile, AFailedWriteIsReportedAndLeavesTheOldFile) {
       ok = WriteAllSettings(ini, g);
     }
     EXPECT_FALSE(ok);
-    EXPECT_EQ(Slurp(ini), old);
+    EXPECT_EQ(ReadAll(ini), old);
     int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir_.Path())) files += e.is_regular_file();
+    for (auto& e : std::filesystem::directory_iterator(dir_.path().string())) files += e.is_regular_file();
     EXPECT_EQ(files, 1) << "nothing is left behind beside it";
   }
   {
@@ -212,9 +216,9 @@ TEST_F(SettingsFile, KilledWhileWritingLeavesTheOldOrTheNewFile) {
   ASSERT_TRUE(WriteAllSettings(ini, a));
   ASSERT_TRUE(WriteAllSettings(ini, b));
   ASSERT_TRUE(WriteAllSettings(ini, a));
-  const std::string formA = Slurp(ini);
+  const std::string formA = ReadAll(ini);
   ASSERT_TRUE(WriteAllSettings(ini, b));
-  const std::string formB = Slurp(ini);
+  const std::string formB = ReadAll(ini);
   ASSERT_NE(formA, formB);
   // The writer is killed at a different moment each round, while it alternates the two forms.
   for (int round = 0; round < 12; ++round) {
@@ -227,14 +231,14 @@ TEST_F(SettingsFile, KilledWhileWritingLeavesTheOldOrTheNewFile) {
     usleep(static_cast<useconds_t>(1000 + 4000 * round));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    const std::string now = Slurp(ini);
+    const std::string now = ReadAll(ini);
     EXPECT_TRUE(now == formA || now == formB) << now.size() << " bytes";
   }
 }
 
 TEST_F(SettingsFile, MissingFileAndMalformedStringsGiveDefaults) {
   const std::string ini = dir_.File("bad.ini");
-  Spit(ini,
+  WriteAll(ini,
        "[General]\nSettings=0014zz\nFloats=0000\n[Colors]\nMain=ff0000zz\nWeekdays=00000g\n"
        "[Fonts]\nEvents=garbage\n");
   SettingsGroups g(false, '/');

@@ -4,7 +4,11 @@
 
 #include "library/settings/setting_paths.h"
 #include "platform/profile/profile.h"
-#include "temp_dir.h"
+#include "tests/support/test_folder.h"
+
+using korvel::testing::ReadAll;
+using korvel::testing::TestFolder;
+using korvel::testing::WriteAll;
 
 namespace {
 
@@ -38,9 +42,9 @@ TEST(TextSettings, LocaleDecidesSomeDefaults) {
 }
 
 TEST(TextSettings, ReadFixesHeadingCodesAndTheOldOtherHeader) {
-  TempDir dir;
+  TestFolder dir;
   const std::string ini = dir.File("user.ini");
-  Spit(ini,
+  WriteAll(ini,
        "[General]\n"
        "TodayText=XToday's events\n"
        "TomorrowText=\n"
@@ -127,9 +131,9 @@ TEST_F(ProgramDir, WriteMakesPathsUnderTheProgramDirectoryRelative) {
 }
 
 TEST_F(ProgramDir, PathTablesRoundTripAndKeepProgramLaunchEntriesAsTyped) {
-  TempDir dir;
+  TestFolder dir;
   const std::string ini = dir.File("user.ini");
-  Spit(ini,
+  WriteAll(ini,
        "[General]\n"
        "Bitmap=.\\Backgrounds\\oak.jpg\n"
        "LogoApp=\"notepad\" today.txt\n"
@@ -168,7 +172,7 @@ TEST_F(ProgramDir, PathTablesRoundTripAndKeepProgramLaunchEntriesAsTyped) {
 }
 
 TEST_F(ProgramDir, ThemeSectionsHoldOnlyTheThemeEntries) {
-  TempDir dir;
+  TestFolder dir;
   const std::string thm = dir.File("theme.thm");
   ImageSettings images;
   images.Set(ImageSettings::Bitmap, "/opt/korvel/lib/Themes\\wood.jpg");

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/profile/profile.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -16,19 +17,11 @@ namespace {
 
 class UsersTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("korvel-users-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    setenv("KORVEL_REGISTRY", (dir_ / "registry").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("KORVEL_REGISTRY");
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { setenv("KORVEL_REGISTRY", folder_.File("registry").c_str(), 1); }
+  void TearDown() override { unsetenv("KORVEL_REGISTRY"); }
   std::string Folder() const { return dir_.string(); }
-  fs::path dir_;
+  korvel::testing::TestFolder folder_;
+  const fs::path& dir_ = folder_.path();
 };
 
 std::string BaseName(const std::string& path) { return fs::path(FileSystemPath(path)).filename().string(); }

@@ -3,6 +3,8 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/test_folder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,18 +18,7 @@ constexpr ColorRef kWhite = Rgb(255, 255, 255);
 constexpr ColorRef kRed = Rgb(255, 0, 0);
 constexpr ColorRef kBlue = Rgb(0, 0, 255);
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kvcanvasXXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string File(const std::string& name) const { return (fs::path(path_) / name).string(); }
-
- private:
-  std::string path_;
-};
+using TempDir = korvel::testing::TestFolder;
 
 // Counts the pixels of one colour inside and outside a rectangle.
 struct Coverage {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/platform/profile/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace korvel::testing {
 

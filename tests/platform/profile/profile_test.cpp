@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/profile/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/profile/profile.h"
-#include "tests/platform/profile/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

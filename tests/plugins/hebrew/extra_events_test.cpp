@@ -9,6 +9,7 @@
 #include "platform/profile/profile.h"
 #include "plugins/hebrew/extra_events.h"
 #include "tests/plugins/hebrew/date_compare.h"
+#include "tests/support/test_folder.h"
 
 using namespace korvel::hebrew;
 namespace fs = std::filesystem;
@@ -19,21 +20,9 @@ const GUID kList = {0x12345678, 0x9ABC, 0xDEF0, {0x11, 0x22, 0x33, 0x44, 0x55, 0
 
 class SettingsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    path_ = (fs::temp_directory_path() / ("korvel-hebrew-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini"))
-                .string();
-    fs::remove(path_);
-  }
-  void TearDown() override { fs::remove(path_); }
   void Write(const std::string& text) { std::ofstream(path_) << text; }
-  std::string Read() const {
-    std::ifstream in(path_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string path_;
+  korvel::testing::TestFolder folder_;
+  const std::string path_ = folder_.File("KVHebrewPlugin.ini");
 };
 
 ExtraEvent Tevet10() {

@@ -1,6 +1,8 @@
 // The weather settings file: every key written and read back, defaults and the sane interval.
 #include "plugins/weather/weather_settings.h"
 
+#include "tests/support/test_folder.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,16 +16,9 @@ namespace {
 
 class WeatherSettingsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("korvel-weather-settings-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    file_ = (dir_ / "KVWeatherPlugin.ini").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-  std::string file_;
+  korvel::testing::TestFolder folder_;
+  const fs::path& dir_ = folder_.path();
+  const std::string file_ = folder_.File("KVWeatherPlugin.ini");
 };
 
 }  // namespace

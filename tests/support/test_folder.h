@@ -11,7 +11,7 @@ namespace korvel::testing {
 class TestFolder {
  public:
   TestFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvprofileXXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvel-test-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
   }
   ~TestFolder() {
