@@ -78,25 +78,9 @@ AgendaEntry MakePluginEntry(ReferenceHost& host, const korvel::plugins::Collecte
   e.heading = DayHeading(host, e.date);
   std::string text = c.event->GetText();
   if (c.timeValid) {
-    // The instant in universal time, and where it falls on the local clock.
-    c_Date utcDate(c.event->GetMonth(), c.event->GetDay(), c.event->GetYear());
-    const bool localDate = text.find("%LTIME%") != std::string::npos && text.find("%UTIME%") == std::string::npos;
-    if (localDate) {
-      // The collected date is already the local one; find the universal day it came from.
-      for (int back : {0, -1, 1}) {
-        c_Date candidate(utcDate);
-        candidate.AddDays(back);
-        c_Date local(candidate);
-        UniversalToLocal(candidate.GetDayNumber() - 4.5 + c.dayFraction, local);
-        if (local.GetDayNumber() == utcDate.GetDayNumber()) {
-          utcDate = candidate;
-          break;
-        }
-      }
-    }
-    const double instant = utcDate.GetDayNumber() - 4.5 + c.dayFraction;
-    c_Date local(utcDate);
-    const double localJd = UniversalToLocal(instant, local);
+    // Where the instant falls on the local clock.
+    c_Date local(e.date);
+    const double localJd = UniversalToLocal(c.instantUt, local);
     const double localFraction = localJd + 0.5 - std::floor(localJd + 0.5);
     e.time = HourMinute(localFraction);
     e.timeText = e.time;

@@ -112,7 +112,7 @@ bool ReferenceHost::Open(const std::string& userName, std::string* error) {
       return false;
     }
     settingsPath_ = user_.settingsFile;
-    if (!Load(error)) return false;
+    Load();
     if (!SaveEvents()) {
       *error = "cannot write the events file " + ReplaceExtension(user_.settingsFile, ".evt");
       return false;
@@ -120,10 +120,11 @@ bool ReferenceHost::Open(const std::string& userName, std::string* error) {
     return true;
   }
   settingsPath_ = user_.settingsFile;
-  return Load(error);
+  Load();
+  return true;
 }
 
-bool ReferenceHost::Load(std::string* error) {
+void ReferenceHost::Load() {
   const std::string settingsFile = FileSystemPath(settingsPath_);
   ReadSettingsFile(settingsFile, settings_);
   events_.Clear();
@@ -132,8 +133,6 @@ bool ReferenceHost::Load(std::string* error) {
   notes_ = c4_Storage(FileSystemPath(ReplaceExtension(settingsPath_, ".ndb")), 1);
   LoadPlugins();
   g_reloading = this;
-  (void)error;
-  return true;
 }
 
 void ReferenceHost::LoadPlugins() {

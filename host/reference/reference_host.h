@@ -62,7 +62,8 @@ class ReferenceHost {
   const std::vector<std::string>& PluginProblems() const { return pluginProblems_; }
 
  private:
-  bool Load(std::string* error);
+  // Reads the user's settings, events and notes and creates the plug-ins.
+  void Load();
   void LoadPlugins();
 
   UserRecord user_;

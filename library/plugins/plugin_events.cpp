@@ -87,8 +87,12 @@ void CollectPluginOccurrences(int year, EventPluginEntry* plugins, int pluginCou
         SetDate(ev, date);
         ev->RecomputeFixedDay();
         if (collected) {
-          const double fraction = occurrences[k].day - std::floor(occurrences[k].day);
-          collected->push_back({&entry, record, ev, fraction, timeValid != 0});
+          const double whole = std::floor(occurrences[k].day);
+          c_Date universal;
+          universal.SetDate(occurrences[k].month, static_cast<int>(whole), year);
+          const double fraction = occurrences[k].day - whole;
+          collected->push_back({&entry, record, ev, fraction, timeValid != 0,
+                                universal.GetDayNumber() - 4.5 + fraction});
         }
       }
     }

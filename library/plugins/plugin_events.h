@@ -18,6 +18,7 @@ struct CollectedOccurrence {
   c_Event* event;        // in the plug-in event store (first occurrence) or the extra store
   double dayFraction;    // time of day in universal time, when timeValid
   bool timeValid;
+  double instantUt;      // the occurrence's instant (Julian date, universal time), when timeValid
 };
 
 // Fills the two stores for civil year `year`: the plug-in event store gets one event per

@@ -139,6 +139,7 @@ TEST(CollectPluginOccurrences, LocalTimeTokenMovesATimedOccurrenceToItsLocalDate
   ASSERT_EQ(collected.size(), 3u);
   EXPECT_EQ(collected[0].event->GetDay(), 19);
   EXPECT_NEAR(collected[0].dayFraction, 2.0 / 24, 1e-9);
+  EXPECT_NEAR(collected[0].instantUt, 2460389.5 + 2.0 / 24, 1e-9);  // the universal instant stays put
   EXPECT_EQ(collected[1].event->GetDay(), 20);  // "%UTIME%" keeps the universal date
   EXPECT_EQ(collected[2].event->GetDay(), 20);  // no valid time: nothing to move
   setenv("TZ", "UTC", 1);
