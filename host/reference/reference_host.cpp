@@ -30,6 +30,8 @@ std::uint32_t MoonDayFlags(c_Date* date, int what) {
   return phase >= 0 && phase <= 4 ? kFlags[phase] : 0;
 }
 
+// Callbacks 0 and 4: this host draws no calendar, so there is no date to show and nothing to
+// redraw; its commands read the stores afresh each time.
 void ShowDate(c_Date) {}
 ReferenceHost* g_reloading = nullptr;  // the host whose plug-ins callback 2 reloads
 void ReloadHostPlugins() {
