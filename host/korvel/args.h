@@ -12,6 +12,12 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An input file that cannot be read or is not of the kind asked for ("is not an events file"):
+// main() prints its one line and exits 1.
+struct InputError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 struct IsoDate {
   int year = 0, month = 0, day = 0;
 };

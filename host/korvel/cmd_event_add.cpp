@@ -4,6 +4,7 @@
 
 #include "host/korvel/args.h"
 #include "host/korvel/event_add.h"
+#include "host/korvel/output.h"
 #include "host/reference/reference_host.h"
 #include "library/events/event_presets.h"
 #include "library/frame/library_state.h"
@@ -66,7 +67,7 @@ int RunEventAdd(Args& args) {
     return 1;
   }
   if (!host.SaveEvents()) {
-    std::cerr << "korvel event add: could not write the events file\n";
+    std::cerr << "korvel event add: could not write the events file" << WriteFailureReason() << '\n';
     return 1;
   }
   return 0;

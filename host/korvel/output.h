@@ -19,6 +19,10 @@ inline void PrintJsonLine(const Json& record) {
 // Windows-1252 bytes to UTF-8 (for terminals and JSON).
 std::string Cp1252ToUtf8(const std::string& text);
 
+// Why the last file replacement failed, as " (reason)" to follow a "could not write" message,
+// or empty when nothing more is known.
+std::string WriteFailureReason();
+
 // "YYYY-MM-DDTHH:MM:SSZ" for a Julian date in universal time.
 std::string FormatUtcInstant(double julianDateUt);
 
