@@ -50,7 +50,7 @@ int RunEventAdd(Args& args) {
   c_EventList* target = nullptr;
   if (list) {
     target = store.FindListByName(list->c_str(), true);
-    if (!target) throw UsageError("no event list named \"" + *list + "\"");
+    if (!target) throw UsageError("no event list named \"" + Utf8(*list) + "\"");
   }
   if (!target) target = store.DefaultList();
   if (!target && store.GetListCount() == 0 && store.AddList("Events") >= 0) target = store.ListAt(0);

@@ -42,17 +42,17 @@ Json NumberOrText(const std::string& text) {
   const char* end = text.data() + text.size();
   auto [at, ec] = std::from_chars(text.data(), end, value);
   if (ec == std::errc() && at == end) return value;
-  return Cp1252ToUtf8(text);
+  return Utf8(text);
 }
 
 Json JsonValue(const SettingRow& r, const std::string& text) {
   if (r.type == SettingType::Integer) return NumberOrText<long long>(text);
   if (r.type == SettingType::Real) return NumberOrText<double>(text);
-  return Cp1252ToUtf8(text);
+  return Utf8(text);
 }
 
 std::string ExistingFile(Args& args) {
-  const std::string file = args.Required("FILE.ini");
+  const std::string file = args.RequiredPath("FILE.ini");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     if (ec && ec != std::errc::no_such_file_or_directory)
@@ -67,7 +67,7 @@ int Show(Args& args) {
   const std::string file = ExistingFile(args);
   const std::string group = args.Next().value_or("");
   args.Done();
-  if (!group.empty() && !IsSettingGroup(group)) throw UsageError("unknown setting group \"" + group + "\"");
+  if (!group.empty() && !IsSettingGroup(group)) throw UsageError("unknown setting group \"" + Utf8(group) + "\"");
   SettingsGroups groups;
   ReadSettingsFile(file, groups);
   for (const SettingRow& r : ListSettings(groups, group)) {
@@ -81,8 +81,8 @@ int Show(Args& args) {
       j["default"] = JsonValue(r, r.defaultValue);
       PrintJsonLine(j);
     } else {
-      std::cout << r.group << '.' << r.name << " = " << Cp1252ToUtf8(r.value);
-      if (r.value != r.defaultValue) std::cout << "  (default " << Cp1252ToUtf8(r.defaultValue) << ')';
+      std::cout << r.group << '.' << r.name << " = " << Utf8(r.value);
+      if (r.value != r.defaultValue) std::cout << "  (default " << Utf8(r.defaultValue) << ')';
       std::cout << '\n';
     }
   }
@@ -111,7 +111,7 @@ int Run(Args& args) {
   const std::string verb = args.Required("show or set");
   if (verb == "show") return Show(args);
   if (verb == "set") return Set(args);
-  throw UsageError("unknown verb \"" + verb + "\" (show or set)");
+  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (show or set)");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/windows/headless.h"
 
 #include "platform/windows/message_box.h"
+#include "platform/windows/mouse.h"
 #include "platform/windows/window_internal.h"
 
 namespace korvel::win {
@@ -265,6 +266,54 @@ void c_HeadlessBackend::Clear() {
   folderTitles_.clear();
   help_.clear();
   opened_.clear();
+  picks_.clear();
+  menus_.clear();
+}
+
+namespace {
+// The id of the first choosable item that pick names; 0 when none.
+UINT FindPick(const std::vector<MenuItemState>& items, const MenuPick& pick) {
+  for (const MenuItemState& i : items) {
+    if (i.separator || !i.enabled) continue;
+    if (i.popup) {
+      if (UINT id = FindPick(i.items, pick)) return id;
+    } else if (pick.text.empty() ? i.id == pick.id : PlainMenuText(i.text) == pick.text) {
+      return i.id;
+    }
+  }
+  return 0;
+}
+}  // namespace
+
+UINT c_HeadlessBackend::TrackMenu(HWND owner, const std::vector<MenuItemState>& items, POINT at) {
+  Lock lock(mutex_);
+  MenuRecord record{owner, at, items, 0};
+  if (!picks_.empty()) {
+    record.chosen = FindPick(items, picks_.front());
+    picks_.pop_front();
+  }
+  menus_.push_back(record);
+  return record.chosen;
+}
+
+POINT c_HeadlessBackend::CursorPos() {
+  Lock lock(mutex_);
+  return cursor_;
+}
+
+void c_HeadlessBackend::SetCursorPos(POINT at) {
+  Lock lock(mutex_);
+  cursor_ = at;
+}
+
+void c_HeadlessBackend::PickMenuItems(std::initializer_list<MenuPick> picks) {
+  Lock lock(mutex_);
+  picks_.insert(picks_.end(), picks.begin(), picks.end());
+}
+
+std::vector<MenuRecord> c_HeadlessBackend::Menus() const {
+  Lock lock(mutex_);
+  return menus_;
 }
 
 c_HeadlessUi::c_HeadlessUi() : previous_(SetBackend(this)) {}
@@ -347,6 +396,15 @@ bool c_DialogDriver::SelectTreeItem(int id, const std::string& item) {
 
 bool c_DialogDriver::DragListItem(int id, int from, int to) {
   return Done(user::DragListItem(Item(id), from, to));
+}
+
+bool c_DialogDriver::RightClick(int id) {
+  HWND h = Item(id);
+  RECT r;
+  if (!GetClientRect(h, &r)) return false;
+  POINT middle{r.right / 2, r.bottom / 2};
+  ClientToScreen(h, &middle);
+  return Done(user::ContextMenu(h, middle));
 }
 
 int c_DialogDriver::TreeCheck(int id, const std::string& item) const {

@@ -50,6 +50,7 @@
 #include "platform/windows/message_box.h"
 #include "platform/windows/paint.h"
 #include "platform/windows/window_internal.h"
+#include "platform/windows/wx/wx_parts.h"
 
 extern char** environ;
 
@@ -498,6 +499,11 @@ class WxBackend : public c_UiBackend {
 
   bool ShowHelp(HWND, const std::string& url) override { return OpenAddress(url); }
 
+  UINT TrackMenu(HWND owner, const std::vector<MenuItemState>& items, POINT at) override {
+    return wxparts::TrackMenu(WidgetOf(owner), items, at);
+  }
+  POINT CursorPos() override { return wxparts::CursorPos(); }
+
   bool OpenAddress(const std::string& address) override {
     if (SpawnOpener(address)) return true;
     return wxLaunchDefaultBrowser(wxString::FromUTF8(address.c_str()));
@@ -512,6 +518,7 @@ class WxBackend : public c_UiBackend {
     wxWindow* widget = Make(h, w, parent);
     if (!widget) return;
     w->backendData = widget;
+    wxparts::BindContextMenu(widget, h);
     if (w->cls == WindowClass::Dialog) BindSkinnedBackground(widget, h);
     SkinControl(h, widget);
     Sync(h, Aspect::Text);
