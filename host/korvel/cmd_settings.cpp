@@ -35,11 +35,11 @@ const char* TypeName(SettingType t) {
 Json JsonValue(const SettingRow& r, const std::string& text) {
   if (r.type == SettingType::Integer) return std::stoll(text);
   if (r.type == SettingType::Real) return std::stod(text);
-  return Cp1252ToUtf8(text);
+  return Utf8(text);
 }
 
 std::string ExistingFile(Args& args) {
-  const std::string file = args.Required("FILE.ini");
+  const std::string file = args.RequiredPath("FILE.ini");
   if (!std::filesystem::is_regular_file(file)) throw UsageError("no such settings file: \"" + file + "\"");
   return file;
 }
@@ -49,7 +49,7 @@ int Show(Args& args) {
   const std::string file = ExistingFile(args);
   const std::string group = args.Next().value_or("");
   args.Done();
-  if (!group.empty() && !IsSettingGroup(group)) throw UsageError("unknown setting group \"" + group + "\"");
+  if (!group.empty() && !IsSettingGroup(group)) throw UsageError("unknown setting group \"" + Utf8(group) + "\"");
   SettingsGroups groups;
   ReadSettingsFile(file, groups);
   for (const SettingRow& r : ListSettings(groups, group)) {
@@ -63,8 +63,8 @@ int Show(Args& args) {
       j["default"] = JsonValue(r, r.defaultValue);
       PrintJsonLine(j);
     } else {
-      std::cout << r.group << '.' << r.name << " = " << Cp1252ToUtf8(r.value);
-      if (r.value != r.defaultValue) std::cout << "  (default " << Cp1252ToUtf8(r.defaultValue) << ')';
+      std::cout << r.group << '.' << r.name << " = " << Utf8(r.value);
+      if (r.value != r.defaultValue) std::cout << "  (default " << Utf8(r.defaultValue) << ')';
       std::cout << '\n';
     }
   }
@@ -93,7 +93,7 @@ int Run(Args& args) {
   const std::string verb = args.Required("show or set");
   if (verb == "show") return Show(args);
   if (verb == "set") return Set(args);
-  throw UsageError("unknown verb \"" + verb + "\" (show or set)");
+  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (show or set)");
 }
 
 }  // namespace

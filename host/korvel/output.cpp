@@ -6,7 +6,7 @@
 
 namespace korvel::cli {
 
-std::string Cp1252ToUtf8(const std::string& text) { return korvel::codepage::ToUtf8(text); }
+std::string Utf8(const std::string& text) { return korvel::codepage::ToUtf8(text); }
 
 std::string FormatUtcInstant(double jd) {
   // Round to the second first so 23:59:59.7 never prints as 23:59:60.
