@@ -2,6 +2,7 @@
 
 #include "platform/windows/message_box.h"
 #include "platform/windows/mouse.h"
+#include "platform/windows/property_sheet.h"
 #include "platform/windows/window_internal.h"
 
 namespace korvel::win {
@@ -54,14 +55,27 @@ std::vector<std::string> c_HeadlessBackend::ModalDialogs() const {
   return modal_;
 }
 
+namespace {
+// Sheets are found by their caption: every sheet has the same template name.
+constexpr const char* kSheetScriptPrefix = "#PROPSHEET:";
+}  // namespace
+
+void c_HeadlessBackend::ScriptSheet(const std::string& caption, SheetScript script) {
+  ScriptDialog(kSheetScriptPrefix + caption, [script = std::move(script)](c_DialogDriver& d) {
+    c_SheetDriver sheet(d.Dialog());
+    script(sheet);
+  });
+}
+
 void c_HeadlessBackend::RunModal(HWND dialog) {
   std::string name = TemplateName(dialog);
+  std::string key = name == kPropertySheetTemplate ? kSheetScriptPrefix + GetWindowString(dialog) : name;
   DialogScript script;
   {
     Lock lock(mutex_);
     modal_.push_back(name);
     for (auto it = scripts_.begin(); it != scripts_.end(); ++it) {
-      if (it->first.empty() || it->first == name) {
+      if (it->first.empty() || it->first == key) {
         script = std::move(it->second);
         scripts_.erase(it);
         break;
@@ -460,5 +474,28 @@ std::vector<int> c_DialogDriver::Selections(int id) const {
   }
   return out;
 }
+
+bool c_SheetDriver::Page(const std::string& title) {
+  auto titles = PageTitles();
+  for (std::size_t i = 0; i < titles.size(); ++i)
+    if (titles[i] == title) return Select(KV_PSID_TAB, static_cast<int>(i)) && PageTitle() == title;
+  return false;
+}
+
+std::string c_SheetDriver::PageTitle() const {
+  auto titles = PageTitles();
+  int at = Selection(KV_PSID_TAB);
+  return at >= 0 && static_cast<std::size_t>(at) < titles.size() ? titles[static_cast<std::size_t>(at)] : "";
+}
+
+std::vector<std::string> c_SheetDriver::PageTitles() const { return Items(KV_PSID_TAB); }
+
+c_DialogDriver c_SheetDriver::Current() const {
+  return c_DialogDriver(reinterpret_cast<HWND>(SendMessageA(Dialog(), PSM_GETCURRENTPAGEHWND, 0, 0)));
+}
+
+bool c_SheetDriver::Apply() { return Click(KV_PSID_APPLY); }
+
+bool c_SheetDriver::Help() { return Click(IDHELP); }
 
 }  // namespace korvel::win

@@ -88,6 +88,22 @@ class c_DialogDriver {
 
 using DialogScript = std::function<void(c_DialogDriver&)>;
 
+// Acts on a property sheet: its pages by their tab titles, and its buttons.
+class c_SheetDriver : public c_DialogDriver {
+ public:
+  explicit c_SheetDriver(HWND sheet) : c_DialogDriver(sheet) {}
+  // Clicks the tab with that title; false when there is none or the shown page refused to go.
+  bool Page(const std::string& title);
+  std::string PageTitle() const;
+  std::vector<std::string> PageTitles() const;
+  // The page shown.
+  c_DialogDriver Current() const;
+  bool Apply();
+  bool Help();
+};
+
+using SheetScript = std::function<void(c_SheetDriver&)>;
+
 struct MenuRecord {
   HWND owner = nullptr;
   POINT at;
@@ -135,6 +151,8 @@ class c_HeadlessBackend : public c_UiBackend {
   // The next modal dialog made from the template named name ("" matches any) runs script;
   // when the script leaves it open it is closed (IDCANCEL).  Unscripted dialogs are cancelled.
   void ScriptDialog(const std::string& name, DialogScript script);
+  // The next property sheet with this caption runs script (as ScriptDialog).
+  void ScriptSheet(const std::string& caption, SheetScript script);
   // Template names of the modal dialogs run so far.
   std::vector<std::string> ModalDialogs() const;
 

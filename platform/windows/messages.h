@@ -190,6 +190,8 @@ constexpr UINT TVGN_CARET = 0x9;
 constexpr int NM_CLICK = -2;
 constexpr int UDN_DELTAPOS = -722;
 constexpr int TCN_SELCHANGE = -551;
+// Before the tab changes: a nonzero answer keeps the tab that is shown.
+constexpr int TCN_SELCHANGING = -552;
 constexpr int TVN_SELCHANGEDA = -402;
 
 struct NMHDR {

@@ -303,7 +303,8 @@ wxIcon IconNamed(const std::string& name) {
   wxIcon icon;
   if (folder.empty() || name.empty()) return icon;
   std::string path = folder + "/bitmaps/" + name + ".png";
-  if (std::filesystem::exists(path)) icon.LoadFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) icon.LoadFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
   return icon;
 }
 
@@ -648,8 +649,15 @@ class WxBackend : public c_UiBackend {
       }
       case ControlKind::Tab: {
         auto* n = new wxNotebook(parent, wxID_ANY, at, size);
-        n->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [h](wxBookCtrlEvent& e) {
-          if (!g_syncing) user::Select(h, e.GetSelection());
+        n->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [h, n](wxBookCtrlEvent& e) {
+          if (g_syncing || user::Select(h, e.GetSelection())) return;
+          // Refused (the page shown would not be left): the tab goes back, once GTK is done.
+          n->CallAfter([h, n] {
+            c_Window* w = WindowState(h);
+            Syncing guard;
+            if (w && w->current >= 0 && static_cast<std::size_t>(w->current) < n->GetPageCount())
+              n->ChangeSelection(static_cast<std::size_t>(w->current));
+          });
         });
         return n;
       }
