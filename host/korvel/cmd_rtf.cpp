@@ -104,7 +104,7 @@ int RunRtf(Args& args) {
   std::string verb = args.Required("a verb (text, dump or rewrite)");
   if (verb != "text" && verb != "dump" && verb != "rewrite")
     throw UsageError("unknown verb \"" + verb + "\" (text, dump or rewrite)");
-  std::string path = args.Required("a file (or - for standard input)");
+  std::string path = args.RequiredPath("a file (or - for standard input)");
   args.Done();
   std::string bytes;
   if (!ReadInput(path, bytes)) {

@@ -101,7 +101,7 @@ bool IsLeadByte(int codePage, unsigned char byte) {
 
 char32_t DecodeByte(int codePage, unsigned char byte) {
   if (const SingleBytePage* page = FindSingleBytePage(codePage)) return page->decode[byte];
-  return korvel::codepage::ToUnicode(byte);
+  return korvel::codepage::ToUnicode(byte, korvel::codepage::kWestern);
 }
 
 char32_t DecodePair(int codePage, unsigned char lead, unsigned char trail) {
@@ -124,7 +124,7 @@ bool EncodeByte(int codePage, char32_t c, unsigned char* byte) {
     *byte = it->second;
     return true;
   }
-  return korvel::codepage::FromUnicode(c, byte);
+  return korvel::codepage::FromUnicode(c, byte, korvel::codepage::kWestern);
 }
 
 bool EncodeChar(int codePage, char32_t c, std::string& bytes) {
