@@ -289,6 +289,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CLOSE:
       DestroyWindow(window);
       return 0;
+    case WM_CONTEXTMENU:
+      // Unhandled by a child: its parent may offer the menu.
+      if (w->parent) return SendMessageA(w->parent, message, wParam, lParam);
+      return 0;
     case WM_SETICON: {
       // Icons are named by their resource ("ICO_CALCULATOR"); the backend finds the picture.
       std::string& slot = w->icons[wParam == ICON_BIG ? 1 : 0];
