@@ -67,7 +67,7 @@ int RunEventAdd(Args& args) {
     return 1;
   }
   if (!host.SaveEvents()) {
-    std::cerr << "korvel event add: could not write the events file\n";
+    std::cerr << "korvel event add: could not write the events file" << WriteFailureReason() << '\n';
     return 1;
   }
   return 0;

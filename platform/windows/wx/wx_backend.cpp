@@ -303,7 +303,8 @@ wxIcon IconNamed(const std::string& name) {
   wxIcon icon;
   if (folder.empty() || name.empty()) return icon;
   std::string path = folder + "/bitmaps/" + name + ".png";
-  if (std::filesystem::exists(path)) icon.LoadFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) icon.LoadFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
   return icon;
 }
 

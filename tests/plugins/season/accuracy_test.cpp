@@ -131,4 +131,24 @@ TEST_F(SeasonAccuracy, AgreesWithAnIndependentEphemeris) {
               u.max, u.median);
 }
 
+// Near the present, where ΔT is observed, universal time agrees to the ephemeris' own scatter
+// (its truncated series move single instants by up to about 50 s, see above): within 45 s for
+// every season of 2000..2030, with a median of seconds.
+TEST_F(SeasonAccuracy, UniversalTimeNearThePresentWithinHalfAMinute) {
+  std::vector<double> seconds;
+  for (const ReferenceYear& r : ReadReference()) {
+    if (r.year < 2000 || r.year > 2030) continue;
+    for (int season = 0; season < 4; ++season) {
+      auto jde = SeasonStartInstant(earth_, r.year, season);
+      ASSERT_TRUE(jde) << r.year << " season " << season;
+      seconds.push_back(std::fabs(UniversalFromDynamical(*jde) - r.ut[season]) * 86400.0);
+      EXPECT_LT(seconds.back(), 45.0) << r.year << " season " << season;
+    }
+  }
+  ASSERT_EQ(124u, seconds.size());
+  const Spread s = SpreadOf(seconds);
+  EXPECT_LT(s.median, 15.0);
+  std::printf("universal time 2000-2030: max %.1f s, median %.1f s\n", s.max, s.median);
+}
+
 }  // namespace
