@@ -121,7 +121,8 @@ TEST_F(FreshMachine, CommandLineFaultsExitWithTwo) {
   EXPECT_EQ(Korvel("agenda --days 0", &out), 2);
   EXPECT_EQ(Korvel("agenda --from 2025-02-30", &out), 2);
   EXPECT_EQ(Korvel("agenda --bogus", &out), 2);
-  EXPECT_EQ(Korvel("event add Dentist --on tomorrow", &out), 2);
+  EXPECT_EQ(Korvel("event add Dentist --on someday", &out), 2);
+  EXPECT_EQ(Korvel("event add Dentist --on 2025-02-30", &out), 2);
   EXPECT_EQ(Korvel("agenda --user nobody", &out), 1);
   EXPECT_NE(out.find("no user named"), std::string::npos);
 }
