@@ -17,8 +17,11 @@
 
 #include "astro/korvel_astro.h"
 #include "astro/riseset.h"
+#include "tests/astro/reference_table.h"
 
 namespace {
+
+using namespace korvel::astro::reference;
 
 constexpr int kKinds = 6;
 const char* const kNames[kKinds] = {"sunrise", "sunset", "moonrise", "moonset", "twilight begin",
@@ -36,26 +39,18 @@ struct Row {
 };
 
 std::vector<Row> Load() {
-  std::ifstream in(KORVEL_SOURCE_DIR "/tests/astro/reference_polar.csv");
   std::vector<Row> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> f;
-    std::stringstream ss(line);
-    std::string cell;
-    while (std::getline(ss, cell, ',')) f.push_back(cell);
+  for (const std::vector<std::string>& f :
+       ReadTable(KORVEL_SOURCE_DIR "/tests/astro/reference_polar.csv")) {
     if (f.size() != 13) continue;
     Row r;
     r.place = f[0];
     r.latitude = std::stod(f[1]);
     r.longitude = std::stod(f[2]);
     r.jd = std::stod(f[3]);
-    for (int i = 0; i < kKinds; ++i) {
-      std::stringstream events(f[4 + i]);
-      std::string one;
-      while (std::getline(events, one, ';')) r.event[i].push_back(r.jd + std::stod(one) / 86400.0);
-    }
+    for (int i = 0; i < kKinds; ++i)
+      for (const std::string& one : SplitFields(f[4 + i], ';'))
+        r.event[i].push_back(r.jd + std::stod(one) / 86400.0);
     for (int g = 0; g < 3; ++g) r.graze[g] = std::stod(f[10 + g]);
     rows.push_back(r);
   }
@@ -67,15 +62,7 @@ const std::vector<Row>& Reference() {
   return rows;
 }
 
-std::vector<std::string> Places() {
-  std::vector<std::string> names;
-  for (const Row& r : Reference())
-    if (std::find(names.begin(), names.end(), r.place) == names.end()) names.push_back(r.place);
-  return names;
-}
-
-// Up-all-day and down-all-day days put 0h UT into the outputs: a marker, not an event.
-bool IsDayBound(double jd) { return std::fabs((jd - std::floor(jd)) - 0.5) < 1e-9; }
+std::vector<std::string> Places() { return PlacesOf(Reference()); }
 
 bool NearEdge(double t, double jd) {
   return std::min(std::fabs(t - jd), std::fabs(jd + 1.0 - t)) * 86400.0 < kEdgeSeconds;

@@ -19,6 +19,7 @@ import fs from 'node:fs'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import * as Astronomy from 'astronomy-engine'
+import { allWithinDay as withinDay, J2000 } from './within_day.mjs'
 
 const here = path.dirname(fileURLToPath(import.meta.url))
 const out = path.resolve(here, '../../tests/astro/reference_polar.csv')
@@ -39,21 +40,13 @@ const places = [
 ]
 const years = [2015, 2025]
 
-const J2000 = 2451545.0
 const SUN_RADIUS_AU = 695700.0 / Astronomy.KM_PER_AU
 const MOON_RADIUS_AU = 1738.1 / Astronomy.KM_PER_AU
 const REFRACTION = 34 / 60
 
+// Every event within the day, as seconds after its start.
 function allWithinDay (search, startJd) {
-  const found = []
-  let from = startJd
-  for (;;) {
-    const time = search(Astronomy.MakeTime(from - J2000), startJd + 1.0 - from)
-    if (time === null || time.ut + J2000 > startJd + 1.0) break
-    found.push(((time.ut + J2000 - startJd) * 86400).toFixed(1))
-    from = time.ut + J2000 + 0.01
-  }
-  return found.join(';')
+  return withinDay(search, startJd).map((jd) => ((jd - startJd) * 86400).toFixed(1)).join(';')
 }
 
 // The altitude (centre, topocentric, unrefracted, plus the semidiameter when radius is given)
