@@ -66,15 +66,14 @@ std::string ListNames(c_EventStore& store) {
   for (int i = 0; i < store.GetListCount(); ++i) {
     c_EventList* list = store.ListAt(i);
     if (list->GetDeleted()) continue;
-    names += (names.empty() ? "\"" : ", \"") + Cp1252ToUtf8(list->Name()) + "\"";
+    names += (names.empty() ? "\"" : ", \"") + Utf8(list->Name()) + "\"";
   }
   return names.empty() ? "none" : names;
 }
 
 c_EventList* NamedList(c_EventStore& store, const std::string& name) {
-  const auto bytes = ical::FromUtf8(name);
-  c_EventList* list = bytes ? store.FindListByName(bytes->c_str(), true) : nullptr;
-  if (!list) throw UsageError("no event list named \"" + name + "\" (the lists: " + ListNames(store) + ")");
+  c_EventList* list = store.FindListByName(name.c_str(), true);
+  if (!list) throw UsageError("no event list named \"" + Utf8(name) + "\" (the lists: " + ListNames(store) + ")");
   return list;
 }
 

@@ -9,26 +9,8 @@ namespace korvel::ical {
 std::string ToUtf8(std::string_view text) { return codepage::ToUtf8(text); }
 
 std::optional<std::string> FromUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + extra >= text.size()) return std::nullopt;
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (next & 0x3F);
-    }
-    // Over-long forms and surrogates are not UTF-8.
-    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kLeast[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return std::nullopt;
-    unsigned char byte = 0;
-    if (!codepage::FromUnicode(c, &byte)) return std::nullopt;
-    out.push_back(static_cast<char>(byte));
-    i += extra + 1;
-  }
+  std::string out, refused;
+  if (!codepage::FromUtf8Exactly(text, &out, &refused)) return std::nullopt;
   return out;
 }
 
