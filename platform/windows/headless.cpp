@@ -1,5 +1,7 @@
 #include "platform/windows/headless.h"
 
+#include <cstdio>
+
 #include "platform/windows/message_box.h"
 #include "platform/windows/mouse.h"
 #include "platform/windows/property_sheet.h"
@@ -282,6 +284,8 @@ void c_HeadlessBackend::Clear() {
   opened_.clear();
   picks_.clear();
   menus_.clear();
+  sounds_.clear();
+  pumpActions_.clear();
 }
 
 namespace {
@@ -308,6 +312,57 @@ UINT c_HeadlessBackend::TrackMenu(HWND owner, const std::vector<MenuItemState>& 
   }
   menus_.push_back(record);
   return record.chosen;
+}
+
+bool c_HeadlessBackend::PlaySoundFile(const std::string& path, bool) {
+  Lock lock(mutex_);
+  sounds_.push_back(path);
+  std::FILE* f = soundDevice_ && !path.empty() ? std::fopen(path.c_str(), "rb") : nullptr;
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+void c_HeadlessBackend::StopSound() {
+  Lock lock(mutex_);
+  sounds_.push_back("");
+}
+
+void c_HeadlessBackend::Pump() {
+  std::function<void()> action;
+  {
+    Lock lock(mutex_);
+    auto it = pumpActions_.find(++pumps_);
+    if (it != pumpActions_.end()) {
+      action = std::move(it->second);
+      pumpActions_.erase(it);
+    }
+  }
+  PumpMessages();
+  if (action) {
+    action();
+    PumpMessages();
+  }
+}
+
+void c_HeadlessBackend::AtPump(int n, std::function<void()> action) {
+  Lock lock(mutex_);
+  pumpActions_[n] = std::move(action);
+}
+
+int c_HeadlessBackend::PumpCount() const {
+  Lock lock(mutex_);
+  return pumps_;
+}
+
+std::vector<std::string> c_HeadlessBackend::Sounds() const {
+  Lock lock(mutex_);
+  return sounds_;
+}
+
+void c_HeadlessBackend::SetSoundDevice(bool present) {
+  Lock lock(mutex_);
+  soundDevice_ = present;
 }
 
 POINT c_HeadlessBackend::CursorPos() {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/windows/backend.h"
+#include "platform/windows/pump.h"
 #include "platform/windows/window_internal.h"
 #include "platform/windows/window_state.h"
 
@@ -151,6 +152,8 @@ int PumpMessages() {
   }
   return delivered;
 }
+
+void PumpWaitingMessages() { CurrentBackend().Pump(); }
 
 void PlaceOver(HWND child, HWND placeholder) {
   c_Window* c = WindowState(child);

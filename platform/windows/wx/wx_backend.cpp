@@ -503,6 +503,13 @@ class WxBackend : public c_UiBackend {
     return wxparts::TrackMenu(WidgetOf(owner), items, at);
   }
   POINT CursorPos() override { return wxparts::CursorPos(); }
+  bool PlaySoundFile(const std::string& path, bool wait) override { return wxparts::PlaySoundFile(path, wait); }
+  void StopSound() override { wxparts::StopSound(); }
+  void Pump() override {
+    // Input, drawing and the toolkit's timers, without leaving the loop that runs us.
+    if (wxTheApp) wxTheApp->Yield(true);
+    PumpMessages();
+  }
 
   bool OpenAddress(const std::string& address) override {
     if (SpawnOpener(address)) return true;
