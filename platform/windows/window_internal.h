@@ -16,5 +16,7 @@ LRESULT ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Records that the dialog procedure set DWLP_MSGRESULT for the message being handled.
 void MarkMessageResult(c_Window* window);
+// Whether a window procedure is running (a message is being handled somewhere on the stack).
+bool InsideMessage();
 
 }  // namespace korvel::win
