@@ -18,5 +18,9 @@ LRESULT DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void MarkMessageResult(c_Window* window);
 // Whether a window procedure is running (a message is being handled somewhere on the stack).
 bool InsideMessage();
+// Dialogs from a template in hand (the property sheet builds its own).
+HWND CreateChildDialogIndirect(const DialogTemplate& dialog, HWND parent, int id, DLGPROC proc,
+                               LPARAM param);
+INT_PTR DialogBoxIndirect(const DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param);
 
 }  // namespace korvel::win

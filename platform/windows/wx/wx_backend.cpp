@@ -52,6 +52,7 @@
 #include "platform/windows/message_box.h"
 #include "platform/windows/paint.h"
 #include "platform/windows/window_internal.h"
+#include "platform/windows/wx/wx_parts.h"
 
 extern char** environ;
 
@@ -304,7 +305,8 @@ wxIcon IconNamed(const std::string& name) {
   wxIcon icon;
   if (folder.empty() || name.empty()) return icon;
   std::string path = folder + "/bitmaps/" + name + ".png";
-  if (std::filesystem::exists(path)) icon.LoadFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) icon.LoadFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
   return icon;
 }
 
@@ -517,6 +519,18 @@ class WxBackend : public c_UiBackend {
 
   bool ShowHelp(HWND, const std::string& url) override { return OpenAddress(url); }
 
+  UINT TrackMenu(HWND owner, const std::vector<MenuItemState>& items, POINT at) override {
+    return wxparts::TrackMenu(WidgetOf(owner), items, at);
+  }
+  POINT CursorPos() override { return wxparts::CursorPos(); }
+  bool PlaySoundFile(const std::string& path, bool wait) override { return wxparts::PlaySoundFile(path, wait); }
+  void StopSound() override { wxparts::StopSound(); }
+  void Pump() override {
+    // Input, drawing and the toolkit's timers, without leaving the loop that runs us.
+    if (wxTheApp) wxTheApp->Yield(true);
+    PumpMessages();
+  }
+
   bool OpenAddress(const std::string& address) override {
     if (SpawnOpener(address)) return true;
     return wxLaunchDefaultBrowser(wxString::FromUTF8(address.c_str()));
@@ -531,6 +545,7 @@ class WxBackend : public c_UiBackend {
     wxWindow* widget = Make(h, w, parent);
     if (!widget) return;
     w->backendData = widget;
+    wxparts::BindContextMenu(widget, h);
     if (w->cls == WindowClass::Dialog) BindSkinnedBackground(widget, h);
     SkinControl(h, widget);
     Sync(h, Aspect::Text);
@@ -661,8 +676,15 @@ class WxBackend : public c_UiBackend {
       }
       case ControlKind::Tab: {
         auto* n = new wxNotebook(parent, wxID_ANY, at, size);
-        n->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [h](wxBookCtrlEvent& e) {
-          if (!g_syncing) user::Select(h, e.GetSelection());
+        n->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [h, n](wxBookCtrlEvent& e) {
+          if (g_syncing || user::Select(h, e.GetSelection())) return;
+          // Refused (the page shown would not be left): the tab goes back, once GTK is done.
+          n->CallAfter([h, n] {
+            c_Window* w = WindowState(h);
+            Syncing guard;
+            if (w && w->current >= 0 && static_cast<std::size_t>(w->current) < n->GetPageCount())
+              n->ChangeSelection(static_cast<std::size_t>(w->current));
+          });
         });
         return n;
       }
