@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,7 @@ constexpr int kHangMilliseconds = 10000;     // no answer for this long is a han
 constexpr int kBusyMilliseconds = 5000;      // busy for this long, with no input, is a busy loop
 constexpr double kBusyShare = 0.5;           // of one core
 constexpr int kStartMilliseconds = 20000;    // for the first window to show (sanitized builds are slow)
-constexpr int kQuietCheckEvery = 150;        // actions between busy-loop checks
+constexpr int kQuietCheckEvery = 150;        // actions between busy-loop checks (--check-every)
 constexpr int kPingEvery = 25;               // actions between answer checks
 
 // Messages that are known and owned elsewhere: reported, not failed.
@@ -529,6 +530,7 @@ struct Options {
   std::string dialogsOf;             // korvel: every dialog it lists
   std::string pluginsOf;             // korvel: the plug-in dialog over the reference host
   int shard = 0, shards = 1;
+  int checkEvery = kQuietCheckEvery;
   std::vector<std::string> command;
 };
 
@@ -636,7 +638,7 @@ std::vector<std::string> Drive(const Options& o, const std::vector<std::string>&
           break;
         }
       }
-      if (++sinceQuiet >= kQuietCheckEvery) {
+      if (++sinceQuiet >= o.checkEvery) {
         sinceQuiet = 0;
         if (BusyWhileIdle(program)) {
           failures.push_back("busy loop: over half a core for 5 s with no input, after action " + std::to_string(done));
@@ -735,7 +737,7 @@ std::vector<std::string> CheckPluginFiles(const std::string& korvel, const std::
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: kv_monkey [--seed N] [--actions N] [--do STEP]... [--expect-closed] -- PROGRAM [ARGS...]\n"
+               "usage: kv_monkey [--seed N] [--actions N] [--check-every N] [--do STEP]... [--expect-closed] -- PROGRAM [ARGS...]\n"
                "       kv_monkey [--seed N] [--actions N] [--shard I/N] --dialogs KORVEL\n"
                "       kv_monkey [--seed N] [--actions N] --plugins KORVEL\n");
   std::exit(2);
@@ -755,6 +757,7 @@ int main(int argc, char** argv) {
     else if (a == "--actions") o.actions = std::stoi(next());
     else if (a == "--do") o.script.push_back(next());
     else if (a == "--expect-closed") o.expectClosed = true;
+    else if (a == "--check-every") o.checkEvery = std::max(1, std::stoi(next()));
     else if (a == "--dialogs") o.dialogsOf = next();
     else if (a == "--plugins") o.pluginsOf = next();
     else if (a == "--shard") {
