@@ -18,6 +18,8 @@ LRESULT ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Records that the dialog procedure set DWLP_MSGRESULT for the message being handled.
 void MarkMessageResult(c_Window* window);
+// Whether a window procedure is running (a message is being handled somewhere on the stack).
+bool InsideMessage();
 // Dialogs from a template in hand (the property sheet builds its own).
 HWND CreateChildDialogIndirect(const DialogTemplate& dialog, HWND parent, int id, DLGPROC proc,
                                LPARAM param);

@@ -36,7 +36,9 @@
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 #include <wx/vlbox.h>
+#include <wx/weakref.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -388,13 +390,31 @@ class WxBackend : public c_UiBackend {
     if (WidgetOf(h)) Sync(h, aspect);
   }
 
+  // A window is usually destroyed from inside a handler of one of its widgets (Escape in a
+  // field closes the dialog), with more events for it still queued.  Deleting the widgets there
+  // would pull them from under the toolkit's running handler and signals; so the widget is
+  // hidden now and deleted once no handler of ours is running (RetireWidgets).  A window inside
+  // one being destroyed goes with its parent's widget: deleted once, by its parent.
   void WindowDestroyed(HWND h) override {
     c_Window* w = WindowState(h);
     wxWindow* widget = WidgetOf(h);
     if (!w || !widget) return;
     w->backendData = nullptr;
+    c_Window* parent = WindowState(w->parent);
+    if (parent && parent->destroyed && parent->backendData) return;
     if (auto* dialog = dynamic_cast<wxDialog*>(widget); dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
-    widget->Destroy();
+    widget->Hide();
+    retired_.emplace_back(widget);
+  }
+
+  // Deletes the widgets of destroyed windows; only between messages (a dialog procedure that
+  // runs a modal loop has its own widgets' handlers below it on the stack).
+  void RetireWidgets() {
+    if (InsideMessage()) return;
+    std::vector<wxWeakRef<wxWindow>> retired;
+    retired.swap(retired_);
+    for (auto& widget : retired)
+      if (widget) widget->Destroy();
   }
 
   void RunModal(HWND h) override {
@@ -670,6 +690,22 @@ class WxBackend : public c_UiBackend {
       }
       case ControlKind::Tree: {
         auto* t = new wxTreeCtrl(parent, wxID_ANY, at, size, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
+        // The root holds the items and is never shown, so it is never collapsed or expanded:
+        // the keys that fold the current item do nothing while the hidden root is current (as
+        // it is after every fill, before the user picks a row).
+        t->Bind(wxEVT_CHAR, [t](wxKeyEvent& e) {
+          switch (e.GetKeyCode()) {
+            case '-': case '+': case '*':
+            case WXK_SUBTRACT: case WXK_ADD: case WXK_MULTIPLY:
+            case WXK_NUMPAD_SUBTRACT: case WXK_NUMPAD_ADD: case WXK_NUMPAD_MULTIPLY: {
+              wxTreeItemId current = t->GetFocusedItem();
+              if (!current.IsOk() || current == t->GetRootItem()) return;
+              break;
+            }
+            default: break;
+          }
+          e.Skip();
+        });
         t->Bind(wxEVT_TREE_ITEM_ACTIVATED, [h, t](wxTreeEvent& e) {
           c_Window* s = WindowState(h);
           auto* data = static_cast<wxTreeItemData*>(t->GetItemData(e.GetItem()));
@@ -855,6 +891,7 @@ class WxBackend : public c_UiBackend {
   }
 
   std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<Timer>> timers_;
+  std::vector<wxWeakRef<wxWindow>> retired_;
 };
 
 std::unique_ptr<WxBackend> g_backend;
@@ -874,6 +911,26 @@ wxWindow* ControlWidget(HWND control) { return WidgetOf(control); }
 
 }  // namespace
 
+namespace {
+
+int g_toolkitAssertions = 0;
+
+// A failed check inside the toolkit is a fault of ours to find and mend, never a question for
+// the user: one line on standard error, no dialog (the toolkit's own would offer to stop the
+// process and to save a report through a file chooser).
+void ReportToolkitAssertion(const wxString& file, int line, const wxString& function,
+                            const wxString& condition, const wxString& message) {
+  ++g_toolkitAssertions;
+  std::fprintf(stderr, "korvel: toolkit assertion failed: %s:%d %s: \"%s\" %s\n",
+               static_cast<const char*>(file.utf8_str()), line, static_cast<const char*>(function.utf8_str()),
+               static_cast<const char*>(condition.utf8_str()), static_cast<const char*>(message.utf8_str()));
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int ToolkitAssertions() { return g_toolkitAssertions; }
+
 bool StartWindowed() {
   if (g_started) return true;
   const char* display = std::getenv("DISPLAY");
@@ -883,12 +940,14 @@ bool StartWindowed() {
   static char name[] = "korvel";
   static char* argv[] = {name, nullptr};
   // The toolkit needs an application object before it starts; ours has no windows of its own.
+  wxSetAssertHandler(ReportToolkitAssertion);
   if (!wxApp::GetInstance()) wxApp::SetInstance(new wxApp);
   if (!wxEntryStart(argc, argv)) return false;
   if (!wxTheApp || !wxTheApp->CallOnInit()) {
     wxEntryCleanup();
     return false;
   }
+  wxSetAssertHandler(ReportToolkitAssertion);
   // Our loop ends when our windows are gone, not when the toolkit's last frame is deleted.
   wxTheApp->SetExitOnFrameDelete(false);
   wxInitAllImageHandlers();
@@ -896,6 +955,10 @@ bool StartWindowed() {
   wxEventLoopBase::SetActive(g_loop.get());
   g_backend = std::make_unique<WxBackend>();
   g_previous = SetBackend(g_backend.get());
+  wxTheApp->Bind(wxEVT_IDLE, [](wxIdleEvent& e) {
+    if (g_backend) g_backend->RetireWidgets();
+    e.Skip();
+  });
   g_started = true;
   return true;
 }
@@ -922,6 +985,7 @@ void ProcessToolkitEvents() {
     if (wxTheApp) {
       wxTheApp->ProcessPendingEvents();
     }
+    g_backend->RetireWidgets();
     if (PumpMessages() > 0) busy = true;
     if (!busy) break;
   }
@@ -931,6 +995,7 @@ void StopWindowed() {
   if (!g_started) return;
   for (HWND h : TopLevelWindows()) DestroyWindow(h);
   ProcessToolkitEvents();
+  g_backend->RetireWidgets();
   SetBackend(g_previous);
   g_backend.reset();
   wxEventLoopBase::SetActive(nullptr);
