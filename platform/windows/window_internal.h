@@ -10,6 +10,8 @@ void DestroyChildren(c_Window* window);
 bool DispatchTimer(HWND window, UINT_PTR id);
 bool PostToThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void SetForegroundHandle(HWND window);
+// The rich-edit control's messages; -2 for a message it leaves to the others.
+LRESULT RichEditProc(HWND window, c_Window* state, UINT message, WPARAM wParam, LPARAM lParam);
 // The window procedure of controls of every kind.
 LRESULT ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The window procedure of dialogs: the dialog procedure first, then DefDlgProcA.
