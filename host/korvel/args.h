@@ -17,6 +17,12 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An input file that cannot be read or is not of the kind asked for ("is not an events file"):
+// main() prints its one line and exits 1.
+struct InputError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // A word that is not UTF-8 or holds a character the code page has no byte for.
 struct TextRefused : UsageError {
   using UsageError::UsageError;

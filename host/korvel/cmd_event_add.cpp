@@ -33,7 +33,7 @@ int RunEventAdd(Args& args) {
 
   korvel::host::ReferenceHost host;
   std::string error;
-  if (!host.Open(user.value_or(""), &error)) {
+  if (!host.Open(user.value_or(""), &error, korvel::host::ReferenceHost::Access::kChange)) {
     std::cerr << "korvel event add: " << error << '\n';
     return 1;
   }
@@ -67,7 +67,7 @@ int RunEventAdd(Args& args) {
     return 1;
   }
   if (!host.SaveEvents()) {
-    std::cerr << "korvel event add: could not write the events file\n";
+    std::cerr << "korvel event add: could not write the events file" << WriteFailureReason() << '\n';
     return 1;
   }
   return 0;

@@ -176,7 +176,7 @@ int RunExport(Args& args, bool json) {
         std::cerr << "korvel notes: " << target << " is the notes file itself\n";
         return 1;
       default:
-        std::cerr << "korvel notes: cannot write " << target << '\n';
+        std::cerr << "korvel notes: cannot write " << target << WriteFailureReason() << '\n';
         return 1;
     }
     notes = int(rows.size());
@@ -185,7 +185,7 @@ int RunExport(Args& args, bool json) {
     if (!OpenNotes(path, storage)) return 1;
     notes = GetNotesView(storage).GetSize();
     if (!ExportAllNotes(path, target)) {
-      std::cerr << "korvel notes: cannot copy " << path << " to " << target << '\n';
+      std::cerr << "korvel notes: cannot copy " << path << " to " << target << WriteFailureReason() << '\n';
       return 1;
     }
   }

@@ -56,7 +56,8 @@ int RenderFill(Args& args) {
   const auto colour = args.Option("--color");
   if (colour && !settings) throw UsageError("--color needs --settings");
   if (settings) {
-    if (!std::filesystem::is_regular_file(*settings)) throw UsageError("no such settings file: \"" + *settings + "\"");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*settings, ec)) throw UsageError("no such settings file: \"" + *settings + "\"");
     SettingsGroups groups;
     ReadSettingsFile(*settings, groups);
     const int base = colour ? static_cast<int>(ParseInteger(*colour, 0, ColorSettings::kCount - 1, "--color")) : 12;
@@ -83,7 +84,7 @@ int RenderFill(Args& args) {
     DrawFill(canvas, picture, fill.kind, kv::canvas::Rect{0, 0, width, height});
   }
   if (!image.SavePng(out)) {
-    std::cerr << "korvel render: could not write \"" << out << "\"\n";
+    std::cerr << "korvel render: could not write \"" << out << "\"" << WriteFailureReason() << '\n';
     return 1;
   }
   if (json) {

@@ -1,11 +1,16 @@
 // korvel settings: every setting of a user's settings file by name, and changing one.
+#include <charconv>
 #include <filesystem>
+#include <system_error>
 #include <iostream>
 
 #include "host/korvel/args.h"
 #include "host/korvel/command.h"
 #include "host/korvel/output.h"
+#include "platform/filelock/file_lock.h"
 #include "library/settings/settings_catalog.h"
+#include "library/settings/settings_file.h"
+#include "library/settings/users.h"
 
 namespace korvel::cli {
 namespace {
@@ -32,15 +37,31 @@ const char* TypeName(SettingType t) {
   }
 }
 
+// A number as a JSON number when the whole text reads as one (a subnormal "5e-324" does), else
+// the text itself: a value the file holds is never a reason to stop.
+template <class T>
+Json NumberOrText(const std::string& text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [at, ec] = std::from_chars(text.data(), end, value);
+  if (ec == std::errc() && at == end) return value;
+  return Utf8(text);
+}
+
 Json JsonValue(const SettingRow& r, const std::string& text) {
-  if (r.type == SettingType::Integer) return std::stoll(text);
-  if (r.type == SettingType::Real) return std::stod(text);
+  if (r.type == SettingType::Integer) return NumberOrText<long long>(text);
+  if (r.type == SettingType::Real) return NumberOrText<double>(text);
   return Utf8(text);
 }
 
 std::string ExistingFile(Args& args) {
   const std::string file = args.RequiredPath("FILE.ini");
-  if (!std::filesystem::is_regular_file(file)) throw UsageError("no such settings file: \"" + file + "\"");
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec) && (!ec || ec == std::errc::no_such_file_or_directory))
+    throw UsageError("no such settings file: \"" + file + "\"");
+  // A file that cannot be read, or is not a settings file, must not pass for one of defaults.
+  if (const std::string problem = SettingsFileProblem(file); !problem.empty())
+    throw InputError("cannot use \"" + file + "\" as a settings file: " + problem);
   return file;
 }
 
@@ -76,6 +97,8 @@ int Set(Args& args) {
   const std::string name = args.Required("NAME");
   const std::string value = args.Required("VALUE");
   args.Done();
+  // The same lock as a calendar process holds on this user's files while it changes them.
+  korvel::platform::c_FileLock lock(ReplaceExtension(file, ".lock"));
   SettingsGroups groups;
   ReadSettingsFile(file, groups);
   std::string error;
@@ -83,7 +106,7 @@ int Set(Args& args) {
   if (!setting) throw UsageError(error);
   if (!SetSettingText(groups, *setting, value, &error)) throw UsageError(error);
   if (!WriteAllSettings(file, groups)) {
-    std::cerr << "korvel settings: could not write \"" << file << "\"; it is unchanged\n";
+    std::cerr << "korvel settings: could not write \"" << file << "\"" << WriteFailureReason() << "; it is unchanged\n";
     return 1;
   }
   return 0;

@@ -1,6 +1,7 @@
 #include "host/korvel/output.h"
 
 #include "platform/codepage/codepage.h"
+#include "platform/profile/replace_file.h"
 
 #include <cmath>
 
@@ -24,6 +25,11 @@ std::string FormatUtcInstant(double jd) {
   std::snprintf(buf, sizeof buf, "%04lld-%02d-%02dT%02lld:%02lld:%02lldZ", year, month, day,
                 rem / 3600, (rem / 60) % 60, rem % 60);
   return buf;
+}
+
+std::string WriteFailureReason() {
+  const std::string& why = korvel::platform::LastReplaceFailure();
+  return why.empty() ? "" : " (" + why + ")";
 }
 
 }  // namespace korvel::cli

@@ -20,6 +20,10 @@ inline void PrintJsonLine(const Json& record) {
 // the one way out of the command.
 std::string Utf8(const std::string& text);
 
+// Why the last file replacement failed, as " (reason)" to follow a "could not write" message,
+// or empty when nothing more is known.
+std::string WriteFailureReason();
+
 // "YYYY-MM-DDTHH:MM:SSZ" for a Julian date in universal time.
 std::string FormatUtcInstant(double julianDateUt);
 

@@ -1,5 +1,6 @@
 #include "library/events/events_file.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "library/events/event_line.h"
 #include "library/events/event_store.h"
 #include "library/events/file_columns.h"
+#include "platform/profile/input_file.h"
 #include "platform/profile/profile.h"
 #include "platform/profile/replace_file.h"
 #include "platform/windows/message_box.h"
@@ -85,6 +87,28 @@ struct FileCloser {
 };
 
 }  // namespace
+
+std::string EventsFileProblem(const std::string& path) {
+  std::string bytes;
+  const auto read = korvel::platform::ReadInputFile(path, korvel::platform::kMaxTextFileBytes, &bytes);
+  if (!read.ok()) return read.problem;
+  // Even an empty store writes its header line.
+  if (bytes.empty()) return "it is empty, and an events file has at least its header line";
+  if (bytes.find('\0') != std::string::npos) return "it holds NUL bytes, which no events file has";
+  for (size_t cr = bytes.find('\r'); cr != std::string::npos; cr = bytes.find('\r', cr + 1))
+    if (cr + 1 == bytes.size() || bytes[cr + 1] != '\n') return "its lines end in a carriage return alone";
+  const std::string first = bytes.substr(0, bytes.find('\n'));
+  EventsFileHeader header;
+  const bool isHeader = first.size() > 3 && first[0] == '<' && std::isdigit(static_cast<unsigned char>(first[1])) &&
+                        std::isdigit(static_cast<unsigned char>(first[2])) && first[3] == '>' &&
+                        ReadEventsHeader(first, &header);
+  if (isHeader) return "";
+  // A file of version 0 starts with its first event.
+  c_Event event;
+  const EventLineRead line = ReadEventLine(first.c_str(), 0, event);
+  if (line == EventLineRead::Complete || line == EventLineRead::Partial) return "";
+  return "its first line is neither an events-file header nor an event";
+}
 
 std::string EventsFileName(const std::string& name) {
   size_t dot = ExtensionAt(name);
@@ -200,7 +224,9 @@ int c_EventStore::Load(const char* name, int mode, bool deleteObsolete, bool imp
     for (c_Event* e = head_; e; e = e->GetNext()) IndexRule(e);
   }
   if (mode > 1) {
-    in.reset(std::fopen(fileName.c_str(), "r"));
+    // Never blocks on a FIFO, never reads a device without end, never a file past the limit.
+    korvel::platform::InputResult opened;
+    in.reset(korvel::platform::OpenInputStream(fileName, korvel::platform::kMaxTextFileBytes, &opened));
     if (!in) return 0;
   } else {
     dirty_ = 1;
@@ -260,7 +286,9 @@ int c_EventStore::Load(const char* name, int mode, bool deleteObsolete, bool imp
       for (int i = 0; i < header.listCount && lines.Read(&line); ++i) {
         c_EventList record;
         bool isDefault = false;
-        if (!ReadListLine(line, &record, &isDefault)) {
+        std::string written;
+        // A record the writer would refuse is mended here, or no later save could succeed.
+        if (!ReadListLine(line, &record, &isDefault) || !FormatListLine(record, isDefault, &written)) {
           // Keep the table's positions: the events refer to their lists by index.
           GUID id;
           CoCreateGuid(&id);
@@ -279,11 +307,16 @@ int c_EventStore::Load(const char* name, int mode, bool deleteObsolete, bool imp
       }
       if (!DefaultList() && listCount_ > 0) defaultListId_ = lists_[0].Id();
       if (header.groupCount > 0 && groupTable_) groupTable_->clear();
+      const std::string programFolder = ProgramFolder();
       for (int i = 0; i < header.groupCount && lines.Read(&line); ++i) {
         if (!groupTable_) continue;
         c_EventGroup group;
-        if (ReadGroupLine(line, &group)) groupTable_->push_back(std::move(group));
-        else dirty_ = 1;
+        std::string written;
+        // A group the writer would refuse is dropped: one odd line must not block every save.
+        if (ReadGroupLine(line, &group) && FormatGroupLine(group, programFolder, &written))
+          groupTable_->push_back(std::move(group));
+        else
+          dirty_ = 1;
       }
     }
   }
@@ -304,6 +337,14 @@ int c_EventStore::Load(const char* name, int mode, bool deleteObsolete, bool imp
     if (!list) list = DefaultList();
     if (!list) list = ListAt(0);
     if (list) ev->SetListId(list->Id());
+    if (char written[kEventLineBuffer]; !ev->Format(written, false)) {
+      // An event its own line cannot carry would make every later save fail.
+      for (int k = 0; k < suppressed && lines.Read(&line); ++k) {
+      }
+      DeleteEvent(ev);
+      dirty_ = 1;
+      continue;
+    }
     if (suppressed > 0) {
       ev->SetSuppressedCount(0);
       for (int k = 0; k < suppressed && lines.Read(&line); ++k) ev->AddSuppressedDate(std::atoi(line.c_str()));
