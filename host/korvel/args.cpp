@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 namespace korvel::cli {
 
@@ -51,6 +52,13 @@ IsoDate DateOfDayCount(long jdn) {
   long d = (4 * c + 3) / 1461, e = c - 1461 * d / 4, m = (5 * e + 2) / 153;
   return IsoDate{static_cast<int>(100 * b + d - 4800 + m / 10), static_cast<int>(m + 3 - 12 * (m / 10)),
                  static_cast<int>(e - (153 * m + 2) / 5 + 1)};
+}
+
+IsoDate LocalToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return IsoDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 int WeekdayNumber(const std::string& text) {

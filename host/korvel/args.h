@@ -41,6 +41,9 @@ IsoDate ParseIsoDate(const std::string& text);
 // (days or weeks from today), a weekday name ("monday": today or the next Monday) or "next
 // monday" (the first Monday after today).  Anything else throws UsageError.
 IsoDate ParseDate(const std::string& text, const IsoDate& today);
+// Today in the local time zone.
+IsoDate LocalToday();
+
 // The weekday of a name ("monday", "mon", any letter case) or number 1..7, Sunday = 1; 0 when
 // the text names none.
 int WeekdayNumber(const std::string& text);

@@ -61,9 +61,8 @@ std::string NotesFileOf(Args& args, bool* named = nullptr) {
   if (!name.empty()) {
     settings = FindUser(name);
     if (settings.empty()) throw UsageError("no user named \"" + Utf8(name) + "\" (korvel user list shows the users)");
-  } else {
-    std::vector<UserRecord> users;
-    if (ListUsers(&users).ok && !users.empty()) settings = users.front().settingsFile;
+  } else if (const auto first = DefaultUser()) {
+    settings = first->settingsFile;
   }
   if (settings.empty()) return korvel::host::DataFolder() + "/Korv001.ndb";
   return FileSystemPath(NotesFileName(settings));

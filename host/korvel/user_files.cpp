@@ -1,5 +1,6 @@
 #include "host/korvel/user_files.h"
 
+#include <cstdlib>
 #include <iostream>
 
 #include "host/korvel/event_add.h"
@@ -27,6 +28,19 @@ bool OpenUser(korvel::host::ReferenceHost& host, const std::optional<std::string
   if (host.Open(user.value_or(""), &error, access)) return true;
   std::cerr << "korvel " << command << ": " << Utf8(error) << '\n';
   return false;
+}
+
+std::optional<UserRecord> DefaultUser() {
+  std::vector<UserRecord> users;
+  if (!ListUsers(&users).ok) return std::nullopt;
+  if (const char* env = std::getenv("KORVEL_USER"); env && *env) {
+    const std::string file = FindUser(env);
+    for (const UserRecord& u : users)
+      if (u.settingsFile == file) return u;
+    return std::nullopt;
+  }
+  if (users.empty()) return std::nullopt;
+  return users.front();
 }
 
 std::string ShortId(const GUID& id) { return IdKey(GuidText(id)).substr(0, 8); }

@@ -16,6 +16,10 @@ bool OpenUser(korvel::host::ReferenceHost& host, const std::optional<std::string
 // after one line on standard error when no event or more than one has it.
 c_Event* FindUserEvent(c_EventStore& store, const std::string& idText, const std::string& command);
 
+// The user the commands open without --user: $KORVEL_USER, else the first of the user list;
+// nullopt when there is none (a fresh machine, or $KORVEL_USER names no user).
+std::optional<UserRecord> DefaultUser();
+
 // The id as "event list" shows it: its first eight hexadecimal digits.
 std::string ShortId(const GUID& id);
 

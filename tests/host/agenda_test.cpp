@@ -112,7 +112,8 @@ TEST_F(FreshMachine, AddedEventsShowUnderTodayTomorrowAndLaterHeadings) {
   EXPECT_EQ(rows[1]["text"], "Far");
 
   ASSERT_EQ(Korvel("agenda", &out), 0);
-  EXPECT_NE(out.find("Today -"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nToday "), std::string::npos) << out;
+  EXPECT_EQ(out.find("Today -"), std::string::npos) << out;
   EXPECT_NE(out.find("Dentist"), std::string::npos) << out;
 }
 
