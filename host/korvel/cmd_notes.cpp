@@ -185,10 +185,10 @@ int RunExport(Args& args, bool json) {
   std::string path = NotesFileOf(args);
   args.Done();
   int notes = 0;
+  const int first = from ? DayNumberOf(ParseDate(*from, Today())) : INT32_MIN;
+  const int last = to ? DayNumberOf(ParseDate(*to, Today())) : INT32_MAX;
+  if (first > last) throw UsageError("--from is after --to");
   if (text) {
-    int first = from ? DayNumberOf(ParseDate(*from, Today())) : INT32_MIN;
-    int last = to ? DayNumberOf(ParseDate(*to, Today())) : INT32_MAX;
-    if (first > last) throw UsageError("--from is after --to");
     c4_Storage storage;
     if (!OpenNotes(path, storage)) return 1;
     c4_View view = GetNotesView(storage);
@@ -206,9 +206,6 @@ int RunExport(Args& args, bool json) {
     return 0;
   }
   if (from || to) {
-    int first = from ? DayNumberOf(ParseDate(*from, Today())) : INT32_MIN;
-    int last = to ? DayNumberOf(ParseDate(*to, Today())) : INT32_MAX;
-    if (first > last) throw UsageError("--from is after --to");
     c4_Storage storage;
     if (!OpenNotes(path, storage)) return 1;
     c4_View view = GetNotesView(storage);
