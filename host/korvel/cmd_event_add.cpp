@@ -260,10 +260,7 @@ void ApplyRule(c_Event& ev, const EventFields& f, bool isNew, const c_Date& toda
     }
   }
   ev.RecomputeFixedDay();
-  if (preset != EventPreset::kOnce || every) {
-    if (isNew || f.on) ev.SetNotBefore(date.GetDayNumber());
-    if ((isNew || f.on) && preset == EventPreset::kYearly && !every) ev.SetReferenceYear(date.GetYear());
-  }
+  if (isNew || f.on) ApplyRepeatingStart(ev, preset, every, date);
 }
 
 void ApplyTime(c_Event& ev, const EventFields& f, std::string* text) {
