@@ -387,7 +387,14 @@ class WxBackend : public c_UiBackend {
   }
 
   void WindowChanged(HWND h, Aspect aspect) override {
-    if (WidgetOf(h)) Sync(h, aspect);
+    if (WidgetOf(h)) {
+      Sync(h, aspect);
+      return;
+    }
+    c_Window* w = WindowState(h);
+    if (aspect == Aspect::Visible && w && w->kind == ControlKind::RichEdit && w->visible && w->parent &&
+        WidgetOf(w->parent))
+      Build(h);
   }
 
   // A window is usually destroyed from inside a handler of one of its widgets (Escape in a
@@ -723,6 +730,9 @@ class WxBackend : public c_UiBackend {
       }
       case ControlKind::Progress:
         return new wxGauge(parent, wxID_ANY, 100, at, size);
+      case ControlKind::RichEdit:
+        // A hidden rich-edit control (a merge or a filter) works on its document alone.
+        return w->visible ? wxparts::MakeRichText(h, parent, at, size) : nullptr;
     }
     return nullptr;
   }
@@ -775,6 +785,7 @@ class WxBackend : public c_UiBackend {
     wxWindow* widget = WidgetOf(h);
     if (!w || !widget) return;
     Syncing guard;
+    if (w->kind == ControlKind::RichEdit && wxparts::SyncRichText(h, widget, aspect)) return;
     switch (aspect) {
       case Aspect::Text:
       case Aspect::Selection:
