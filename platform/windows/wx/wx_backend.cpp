@@ -38,6 +38,7 @@
 #include <wx/vlbox.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -387,14 +388,20 @@ class WxBackend : public c_UiBackend {
   }
 
   void WindowChanged(HWND h, Aspect aspect) override {
-    if (WidgetOf(h)) {
-      Sync(h, aspect);
+    if (!WidgetOf(h)) {
+      // A hidden rich-edit control has no widget until it is shown.
+      c_Window* w = WindowState(h);
+      if (aspect == Aspect::Visible && w && w->kind == ControlKind::RichEdit && w->visible &&
+          w->parent && WidgetOf(w->parent))
+        Build(h);
       return;
     }
-    c_Window* w = WindowState(h);
-    if (aspect == Aspect::Visible && w && w->kind == ControlKind::RichEdit && w->visible && w->parent &&
-        WidgetOf(w->parent))
-      Build(h);
+    if (batching_) {
+      std::pair<HWND, Aspect> change{h, aspect};
+      if (std::find(batched_.begin(), batched_.end(), change) == batched_.end()) batched_.push_back(change);
+      return;
+    }
+    Sync(h, aspect);
   }
 
   // A window is usually destroyed from inside a handler of one of its widgets (Escape in a
@@ -740,7 +747,7 @@ class WxBackend : public c_UiBackend {
   // Keys go to our field first: it applies its typing rules and the widget then shows the
   // result, so both backends type alike.
   void BindTyping(wxTextCtrl* t, HWND h) {
-    t->Bind(wxEVT_CHAR, [t, h](wxKeyEvent& e) {
+    t->Bind(wxEVT_CHAR, [this, t, h](wxKeyEvent& e) {
       c_Window* w = WindowState(h);
       if (!w) return;
       long from = 0, to = 0;
@@ -764,9 +771,19 @@ class WxBackend : public c_UiBackend {
         default: break;
       }
       if (e.ControlDown() && (key == 'V' || key == 'v' || key == 22)) {
+        // Pasted text is typed character by character (the field's typing rules apply), and
+        // shown once at the end: showing a long text again after every character took
+        // minutes for a field near its limit.
         std::string text;
-        if (CurrentBackend().GetClipboardText(text))
+        if (CurrentBackend().GetClipboardText(text)) {
+          batching_ = true;
           for (char c : text) user::Char(h, c);
+          batching_ = false;
+          std::vector<std::pair<HWND, Aspect>> changes;
+          changes.swap(batched_);
+          for (const auto& [window, aspect] : changes)
+            if (WidgetOf(window)) Sync(window, aspect);
+        }
         return;
       }
       if (e.ControlDown() || e.AltDown()) {
@@ -831,7 +848,9 @@ class WxBackend : public c_UiBackend {
         break;
       case Aspect::Focus:
         if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget)) top->Raise();
-        else if (widget->IsShownOnScreen()) widget->SetFocus();
+        // Taken only when it moves: every typed character sets the focus to its field, and
+        // grabbing it again made the toolkit select and lay out the whole text each time.
+        else if (widget->IsShownOnScreen() && !widget->HasFocus()) widget->SetFocus();
         break;
     }
   }
@@ -903,6 +922,9 @@ class WxBackend : public c_UiBackend {
 
   std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<Timer>> timers_;
   std::vector<wxWeakRef<wxWindow>> retired_;
+  // While a paste is typed: the widgets to bring up to date once it is done.
+  bool batching_ = false;
+  std::vector<std::pair<HWND, Aspect>> batched_;
 };
 
 std::unique_ptr<WxBackend> g_backend;
