@@ -49,37 +49,10 @@ const win::DialogTemplate kAssignGroupTemplate{
         {IDCANCEL, ControlKind::Button, "Cancel", 144, 40, 50, 14, WS_TABSTOP},
     }};
 
-// Sample data for trying the dialogs by hand.
-c_EventStore& SampleStore() {
-  static c_EventStore store;
-  if (store.GetListCount() == 0) {
-    store.AddList("Personal");
-    store.AddList("Work");
-    store.AddList("Trips");
-  }
-  return store;
-}
-
-void TryListName(HWND owner) { RunListNameDialog(owner, SampleStore(), SampleStore().ListAt(1), "All", false); }
-void TryDeleteList(HWND owner) { RunDeleteListDialog(owner, SampleStore(), SampleStore().ListAt(1), false); }
-void TryAssignList(HWND owner) { RunAssignListDialog(owner, SampleStore(), nullptr); }
-void TryAssignGroup(HWND owner) {
-  static c_EventGroupTable table;
-  if (table.empty()) {
-    for (const char* name : {"Birthdays", "Holidays"}) {
-      c_EventGroup g = NewGroupTemplate("");
-      g.name = name;
-      g.id = NewGroupId(table);
-      table.push_back(g);
-    }
-  }
-  RunAssignGroupDialog(owner, table, 2);
-}
-
-KORVEL_DIALOG_TEMPLATE(kListNameTemplate, TryListName);
-KORVEL_DIALOG_TEMPLATE(kDeleteListTemplate, TryDeleteList);
-KORVEL_DIALOG_TEMPLATE(kAssignListTemplate, TryAssignList);
-KORVEL_DIALOG_TEMPLATE(kAssignGroupTemplate, TryAssignGroup);
+KORVEL_DIALOG_TEMPLATE(kListNameTemplate);
+KORVEL_DIALOG_TEMPLATE(kDeleteListTemplate);
+KORVEL_DIALOG_TEMPLATE(kAssignListTemplate);
+KORVEL_DIALOG_TEMPLATE(kAssignGroupTemplate);
 
 struct ListDialog {
   c_EventStore* store = nullptr;
