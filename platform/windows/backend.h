@@ -77,6 +77,14 @@ class c_UiBackend {
   virtual UINT TrackMenu(HWND owner, const std::vector<MenuItemState>& items, POINT at) = 0;
   // Where the mouse pointer is on the screen.
   virtual POINT CursorPos() = 0;
+
+  // Plays a sound file (wait: until it ends), stopping the one playing; false when it cannot
+  // be played.  Quiet either way.
+  virtual bool PlaySoundFile(const std::string& path, bool wait) = 0;
+  virtual void StopSound() = 0;
+
+  // One breath of a long loop (PumpWaitingMessages): input, drawing, timers, posted messages.
+  virtual void Pump() = 0;
 };
 
 // The backend in use; the process starts with a headless one.

@@ -1,8 +1,11 @@
 #include "platform/windows/headless.h"
 
+#include <cstdio>
+
 #include "platform/windows/message_box.h"
 #include "platform/windows/mouse.h"
 #include "platform/windows/property_sheet.h"
+#include "platform/windows/rich_edit.h"
 #include "platform/windows/window_internal.h"
 
 namespace korvel::win {
@@ -282,6 +285,8 @@ void c_HeadlessBackend::Clear() {
   opened_.clear();
   picks_.clear();
   menus_.clear();
+  sounds_.clear();
+  pumpActions_.clear();
 }
 
 namespace {
@@ -308,6 +313,57 @@ UINT c_HeadlessBackend::TrackMenu(HWND owner, const std::vector<MenuItemState>& 
   }
   menus_.push_back(record);
   return record.chosen;
+}
+
+bool c_HeadlessBackend::PlaySoundFile(const std::string& path, bool) {
+  Lock lock(mutex_);
+  sounds_.push_back(path);
+  std::FILE* f = soundDevice_ && !path.empty() ? std::fopen(path.c_str(), "rb") : nullptr;
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+void c_HeadlessBackend::StopSound() {
+  Lock lock(mutex_);
+  sounds_.push_back("");
+}
+
+void c_HeadlessBackend::Pump() {
+  std::function<void()> action;
+  {
+    Lock lock(mutex_);
+    auto it = pumpActions_.find(++pumps_);
+    if (it != pumpActions_.end()) {
+      action = std::move(it->second);
+      pumpActions_.erase(it);
+    }
+  }
+  PumpMessages();
+  if (action) {
+    action();
+    PumpMessages();
+  }
+}
+
+void c_HeadlessBackend::AtPump(int n, std::function<void()> action) {
+  Lock lock(mutex_);
+  pumpActions_[n] = std::move(action);
+}
+
+int c_HeadlessBackend::PumpCount() const {
+  Lock lock(mutex_);
+  return pumps_;
+}
+
+std::vector<std::string> c_HeadlessBackend::Sounds() const {
+  Lock lock(mutex_);
+  return sounds_;
+}
+
+void c_HeadlessBackend::SetSoundDevice(bool present) {
+  Lock lock(mutex_);
+  soundDevice_ = present;
 }
 
 POINT c_HeadlessBackend::CursorPos() {
@@ -366,6 +422,22 @@ bool c_DialogDriver::Key(int id, int virtualKey) { return Done(user::Key(Item(id
 
 bool c_DialogDriver::Paste(int id, const std::string& text) {
   return Done(user::ReplaceText(Item(id), text));
+}
+
+bool c_DialogDriver::SelectRange(int id, long from, long to) {
+  HWND h = Item(id);
+  if (!h || !IsWindowEnabled(h) || !IsWindowVisible(h)) return false;
+  SetFocus(h);
+  SendMessageA(h, EM_SETSEL, static_cast<WPARAM>(from), static_cast<LPARAM>(to));
+  return Done(true);
+}
+
+bool c_DialogDriver::PasteClipboard(int id) {
+  HWND h = Item(id);
+  if (!h || !IsWindowEnabled(h) || !IsWindowVisible(h)) return false;
+  SetFocus(h);
+  SendMessageA(h, WM_PASTE, 0, 0);
+  return Done(true);
 }
 
 bool c_DialogDriver::Select(int id, int index) { return Done(user::Select(Item(id), index)); }

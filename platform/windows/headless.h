@@ -50,6 +50,10 @@ class c_DialogDriver {
   bool Key(int id, int virtualKey);
   // Selects the whole field and pastes text in one change.
   bool Paste(int id, const std::string& text);
+  // Selects characters from..to of a field or rich-edit control (to -1: to the end), as a drag.
+  bool SelectRange(int id, long from, long to);
+  // Pastes what the clipboard holds at the caret (Ctrl+V).
+  bool PasteClipboard(int id);
   bool Select(int id, int index);
   bool SelectText(int id, const std::string& item);
   bool ToggleSelect(int id, int index);
@@ -140,6 +144,9 @@ class c_HeadlessBackend : public c_UiBackend {
   bool OpenAddress(const std::string& address) override;
   UINT TrackMenu(HWND owner, const std::vector<MenuItemState>& items, POINT at) override;
   POINT CursorPos() override;
+  bool PlaySoundFile(const std::string& path, bool wait) override;
+  void StopSound() override;
+  void Pump() override;
 
   // Queues answers for the next message boxes, in order.  An answer the box does not offer
   // (IDNO to an OK box) is not given: the box then answers as if unscripted.
@@ -177,6 +184,16 @@ class c_HeadlessBackend : public c_UiBackend {
   // disabled, dismisses it; an unscripted menu is dismissed.
   void PickMenuItems(std::initializer_list<MenuPick> picks);
   std::vector<MenuRecord> Menus() const;
+  // The sounds asked for ("" for a stop), in order.  A sound "plays" when its file can be read
+  // and the machine has a sound device (yes unless told otherwise).
+  std::vector<std::string> Sounds() const;
+  void SetSoundDevice(bool present);
+
+  // What the user does while a long loop runs: action runs at the loop's n-th pump (counted
+  // from 1 since this backend was made), e.g. clicking Stop mid-search.
+  void AtPump(int n, std::function<void()> action);
+  int PumpCount() const;
+
   // Moves the mouse pointer (screen pixels).
   void SetCursorPos(POINT at);
 
@@ -210,6 +227,10 @@ class c_HeadlessBackend : public c_UiBackend {
   bool helpAvailable_ = true;
   std::map<std::pair<HWND, UINT_PTR>, Timer> timers_;
   unsigned long long now_ = 0;
+  std::vector<std::string> sounds_;
+  int pumps_ = 0;
+  std::map<int, std::function<void()>> pumpActions_;
+  bool soundDevice_ = true;
   std::deque<MenuPick> picks_;
   std::vector<MenuRecord> menus_;
   POINT cursor_;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/windows/backend.h"
+#include "platform/windows/pump.h"
 #include "platform/windows/window_internal.h"
 #include "platform/windows/window_state.h"
 
@@ -152,6 +153,8 @@ int PumpMessages() {
   return delivered;
 }
 
+void PumpWaitingMessages() { CurrentBackend().Pump(); }
+
 void PlaceOver(HWND child, HWND placeholder) {
   c_Window* c = WindowState(child);
   c_Window* p = WindowState(placeholder);
@@ -217,6 +220,8 @@ bool PostToThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   CurrentBackend().Wake();
   return true;
 }
+
+bool InsideMessage() { return R().depth > 0; }
 
 void SetForegroundHandle(HWND window) { R().foreground = window; }
 void SetFocusHandle(HWND window) { R().focus = window; }

@@ -24,4 +24,8 @@ POINT CursorPos();
 // Lets a right click (or the menu key) on widget reach the layer as WM_CONTEXTMENU.
 void BindContextMenu(wxWindow* widget, HWND window);
 
+// Sounds on the desktop's sound service; false (quietly) when it cannot play.
+bool PlaySoundFile(const std::string& path, bool wait);
+void StopSound();
+
 }  // namespace korvel::win::wxparts
