@@ -110,7 +110,14 @@ c4_View c4_Storage::GetAs(std::string_view description) {
     if (p.type != 'I' && p.type != 'B') return {};
   for (Field& f : impl_->image.fields) {
     if (!SameName(f.name, want.name)) continue;
-    if (!f.decoded) return {};
+    if (!f.decoded) {
+      // A view of that name holding what we cannot read (a real, a 64-bit number, a nested
+      // view) would show no rows and take none: the storage is refused as a whole instead, so
+      // nothing is dropped without a word and the file is never written.
+      impl_->status = Status::kUnsupported;
+      impl_->error = impl_->path + ": the view \"" + f.description + "\" holds properties this program cannot read";
+      return {};
+    }
     ViewData& have = f.view;
     for (const Property& p : want.properties) {
       bool found = false;
@@ -182,6 +189,9 @@ bool c4_View::SetBytes(int row, const c4_BytesProp& prop, std::string_view value
   Property* p = InRange(data_, row) ? Find(data_, prop.Name(), true) : nullptr;
   if (!p) return false;
   p->bytes[size_t(row)].assign(value);
+  // A string property holds its text with a terminating zero, as Metakit stores and expects it;
+  // without it Metakit reads one row's text run into the next.
+  if (p->type == 'S' && !value.empty() && value.back() != '\0') p->bytes[size_t(row)].push_back('\0');
   *dirty_ = true;
   return true;
 }
