@@ -65,11 +65,10 @@ int RunDialog(Args& args) {
     else if (opener) opener(host);
     else DialogBoxParamA(name->c_str(), host, PlainProc, 0);
   });
-  if (rc != 0 || !sample) return rc;
-  // The dialogs with sample data print what OK handed back; Cancel hands back nothing.
-  if (!handedBack) return 1;
-  PrintJsonLine(*handedBack);
-  return 0;
+  // The dialogs with sample data print what OK handed back; Cancel hands back nothing, and
+  // closing a dialog is no failure of the command.
+  if (rc == 0 && handedBack) PrintJsonLine(*handedBack);
+  return rc;
 }
 
 }  // namespace
@@ -82,7 +81,7 @@ KORVEL_COMMAND("dialog", "open one of the library's dialogs by its template name
                "DLG_ABOUT; --list prints every template the command knows, with its caption.\n"
                "DLG_ADDEVENT, DLG_TEMPEVENTDEF, DLG_THEMEEVENT, DLG_GROUP, DLG_LISTNAME,\n"
                "DLG_DELETELIST, DLG_ASSIGNCAT and DLG_ASSIGNGROUP open on sample data in a scratch\n"
-               "store and print what OK handed back as one JSON line (exit 1 on Cancel).\n"
+               "store and print what OK handed back as one JSON line (nothing on Cancel).\n"
                "The dialog opens in a real window (a display is needed) and works as it does\n"
                "in the library; close it to end the command.\n",
                RunDialog);
