@@ -31,28 +31,21 @@ const win::DialogTemplate kDeleteListTemplate{
         {IDCANCEL, ControlKind::Button, "Cancel", 184, 72, 50, 14, WS_TABSTOP},
     }};
 
-const win::DialogTemplate kAssignListTemplate{
-    "DLG_ASSIGNCAT", "Assign Event List", 200, 62,
-    {
-        {kAssignLabel, ControlKind::Static, "Move the events to the event list:", 6, 6, 188, 8},
-        {kAssignChoice, ControlKind::DropDownList, "", 6, 17, 188, 100, WS_TABSTOP},
-        {IDOK, ControlKind::DefaultButton, "OK", 88, 40, 50, 14, WS_TABSTOP},
-        {IDCANCEL, ControlKind::Button, "Cancel", 144, 40, 50, 14, WS_TABSTOP},
-    }};
-
-const win::DialogTemplate kAssignGroupTemplate{
-    "DLG_ASSIGNGROUP", "Assign Event Group", 200, 62,
-    {
-        {kAssignLabel, ControlKind::Static, "Put the events into the group:", 6, 6, 188, 8},
-        {kAssignChoice, ControlKind::DropDownList, "", 6, 17, 188, 100, WS_TABSTOP},
-        {IDOK, ControlKind::DefaultButton, "OK", 88, 40, 50, 14, WS_TABSTOP},
-        {IDCANCEL, ControlKind::Button, "Cancel", 144, 40, 50, 14, WS_TABSTOP},
-    }};
+// The two assign dialogs differ in their name, caption and question only.
+win::DialogTemplate AssignTemplate(const char* name, const char* caption, const char* question) {
+  return win::DialogTemplate{name, caption, 200, 62,
+                             {
+                                 {kAssignLabel, ControlKind::Static, question, 6, 6, 188, 8},
+                                 {kAssignChoice, ControlKind::DropDownList, "", 6, 17, 188, 100, WS_TABSTOP},
+                                 {IDOK, ControlKind::DefaultButton, "OK", 88, 40, 50, 14, WS_TABSTOP},
+                                 {IDCANCEL, ControlKind::Button, "Cancel", 144, 40, 50, 14, WS_TABSTOP},
+                             }};
+}
 
 KORVEL_DIALOG_TEMPLATE(kListNameTemplate);
 KORVEL_DIALOG_TEMPLATE(kDeleteListTemplate);
-KORVEL_DIALOG_TEMPLATE(kAssignListTemplate);
-KORVEL_DIALOG_TEMPLATE(kAssignGroupTemplate);
+KORVEL_DIALOG_TEMPLATE(AssignTemplate("DLG_ASSIGNCAT", "Assign Event List", "Move the events to the event list:"));
+KORVEL_DIALOG_TEMPLATE(AssignTemplate("DLG_ASSIGNGROUP", "Assign Event Group", "Put the events into the group:"));
 
 struct ListDialog {
   c_EventStore* store = nullptr;
