@@ -178,6 +178,7 @@ int RunEvent(Args& args) {
 std::string EventUsage() {
   return std::string(
              "usage: korvel event add TEXT [OPTIONS] [--user NAME] [--json]\n"
+             "       korvel event add --dialog [--on DATE] [--list NAME] [--user NAME]\n"
              "       korvel event edit ID [--text TEXT] [OPTIONS] [--user NAME] [--json]\n"
              "       korvel event list [--list NAME] [--user NAME] [--json]\n"
              "       korvel event show ID [--user NAME] [--json]\n"
@@ -188,7 +189,8 @@ std::string EventUsage() {
              "                                [--file-version N] [--json]\n"
              "\n"
              "add: a new event in the user's events file; it prints the new event's id (--json:\n"
-             "its record).  edit: changes the options given, the rest stays.\n"
+             "its record); --dialog opens the event definition dialog in a real window instead.\n"
+             "edit: changes the options given, the rest stays.\n"
              "OPTIONS of add and edit:\n") +
          kEventFieldOptions +
          "list: the user's events (of one list): the first eight digits of the id, the next\n"

@@ -328,6 +328,11 @@ c_EventList* NewEventList(c_EventStore& store) {
 
 int RunEventAdd(Args& args, bool json) {
   const auto user = args.Option("--user");
+  if (args.Flag("--dialog")) {
+    const auto on = args.Option("--on");
+    const auto list = args.Option("--list");
+    return RunEventAddDialog(args, user, on, list);
+  }
   ReferenceHost host;
   const IsoDate today{host.Today().GetYear(), host.Today().GetMonth(), host.Today().GetDay()};
   const EventFields fields = ReadFields(args, today);
