@@ -7,6 +7,8 @@
 
 #include "platform/windows/types.h"
 
+struct HCURSOR__;
+
 namespace korvel::win {
 
 enum class Aspect;
@@ -82,6 +84,16 @@ class c_UiBackend {
   // be played.  Quiet either way.
   virtual bool PlaySoundFile(const std::string& path, bool wait) = 0;
   virtual void StopSound() = 0;
+
+  // How wide text is in the control's font, in pixels (an estimate without a screen).
+  virtual int TextWidth(HWND, const std::string& text) {
+    constexpr int kAverageCharWidth = 7;
+    return static_cast<int>(text.size()) * kAverageCharWidth;
+  }
+
+  // The mouse capture moved to window (null: released); the pointer's shape changed.
+  virtual void CaptureChanged(HWND) {}
+  virtual void CursorChanged(::HCURSOR__*) {}
 
   // One breath of a long loop (PumpWaitingMessages): input, drawing, timers, posted messages.
   virtual void Pump() = 0;

@@ -62,6 +62,17 @@ class c_DialogDriver {
   bool DragListItem(int id, int from, int to);
   // A right click in the middle of the control (WM_CONTEXTMENU).
   bool RightClick(int id);
+  // The driver's own window (a child dialog with scroll bars): a click or drag on its bar, and
+  // a drag with the left button from one client point to another in steps moves.
+  bool Scroll(int bar, UINT code, int thumb = 0);
+  bool Drag(POINT from, POINT to, int steps = 4);
+  // List views: a click on a row (ctrl: adding or removing it), a double click, a header click.
+  bool ClickRow(int id, int row, bool ctrl = false);
+  bool DoubleClickRow(int id, int row);
+  bool ClickHeader(int id, int column);
+  // The texts of one column, top to bottom, and the selected rows.
+  std::vector<std::string> RowTexts(int id, int column = 0) const;
+  std::vector<int> SelectedRows(int id) const;
   bool Ok() { return Click(IDOK_); }
   bool Cancel() { return Click(IDCANCEL_); }
   bool Close();

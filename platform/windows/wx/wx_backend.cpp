@@ -505,6 +505,8 @@ class WxBackend : public c_UiBackend {
   POINT CursorPos() override { return wxparts::CursorPos(); }
   bool PlaySoundFile(const std::string& path, bool wait) override { return wxparts::PlaySoundFile(path, wait); }
   void StopSound() override { wxparts::StopSound(); }
+  void CaptureChanged(HWND h) override { wxparts::Capture(h); }
+  void CursorChanged(HCURSOR__* cursor) override { wxparts::ShowCursor(cursor); }
   void Pump() override {
     // Input, drawing and the toolkit's timers, without leaving the loop that runs us.
     if (wxTheApp) wxTheApp->Yield(true);
@@ -526,6 +528,7 @@ class WxBackend : public c_UiBackend {
     if (!widget) return;
     w->backendData = widget;
     wxparts::BindContextMenu(widget, h);
+    wxparts::BindMouse(widget, h);
     if (w->cls == WindowClass::Dialog) BindSkinnedBackground(widget, h);
     SkinControl(h, widget);
     Sync(h, Aspect::Text);
@@ -535,6 +538,7 @@ class WxBackend : public c_UiBackend {
     Sync(h, Aspect::Value);
     Sync(h, Aspect::Enabled);
     if (w->background != kDefaultBackground) Sync(h, Aspect::Redraw);
+    Sync(h, Aspect::Scroll);
     if (w->parent) Sync(h, Aspect::Visible);
     for (HWND child : std::vector<HWND>(w->children)) Build(child);
   }
@@ -560,7 +564,8 @@ class WxBackend : public c_UiBackend {
       top->SetIcon(IconNamed(w->icons[1].empty() ? w->icons[0] : w->icons[1]));
       return top;
     }
-    if (w->cls == WindowClass::Dialog) return new wxPanel(parent, wxID_ANY, at, size, wxTAB_TRAVERSAL);
+    if (w->cls == WindowClass::Dialog)
+      return new wxPanel(parent, wxID_ANY, at, size, wxTAB_TRAVERSAL | wxparts::ScrollStyle(h));
     long align = (w->style & ES_CENTER) ? wxALIGN_CENTRE_HORIZONTAL : (w->style & ES_RIGHT) ? wxALIGN_RIGHT : 0;
     switch (w->kind) {
       case ControlKind::Static:
@@ -687,6 +692,10 @@ class WxBackend : public c_UiBackend {
       }
       case ControlKind::Progress:
         return new wxGauge(parent, wxID_ANY, 100, at, size);
+      case ControlKind::Animation:
+        return wxparts::MakeAnimation(parent, h, at, size);
+      case ControlKind::ListView:
+        return wxparts::MakeListView(parent, h, at, size);
     }
     return nullptr;
   }
@@ -739,6 +748,8 @@ class WxBackend : public c_UiBackend {
     wxWindow* widget = WidgetOf(h);
     if (!w || !widget) return;
     Syncing guard;
+    if (aspect == Aspect::Items || aspect == Aspect::Selection || aspect == Aspect::Value || aspect == Aspect::Scroll)
+      wxparts::RefreshControl(widget, h);
     switch (aspect) {
       case Aspect::Text:
       case Aspect::Selection:
@@ -781,6 +792,9 @@ class WxBackend : public c_UiBackend {
           top->SetIcon(IconNamed(w->icons[1].empty() ? w->icons[0] : w->icons[1]));
         if (w->cls == WindowClass::Dialog) ReskinChildren(h);
         widget->Refresh();
+        break;
+      case Aspect::Scroll:
+        wxparts::SyncScroll(widget, h);
         break;
       case Aspect::Focus:
         if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget)) top->Raise();

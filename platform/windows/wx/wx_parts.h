@@ -10,6 +10,9 @@
 #include "platform/windows/types.h"
 
 class wxWindow;
+class wxPoint;
+class wxSize;
+struct HCURSOR__;
 
 namespace korvel::win::wxparts {
 
@@ -23,6 +26,20 @@ UINT TrackMenu(wxWindow* owner, const std::vector<MenuItemState>& items, POINT a
 POINT CursorPos();
 // Lets a right click (or the menu key) on widget reach the layer as WM_CONTEXTMENU.
 void BindContextMenu(wxWindow* widget, HWND window);
+
+// Scroll bars of child dialogs: the toolkit style they are made with, their mouse and scroll
+// input, and the bars' state shown.
+long ScrollStyle(HWND window);
+void BindMouse(wxWindow* widget, HWND window);
+void SyncScroll(wxWindow* widget, HWND window);
+// The mouse capture follows the layer's; the pointer takes the cursor's shape.
+void Capture(HWND window);
+void ShowCursor(HCURSOR__* cursor);
+// The animation control and the list view.
+wxWindow* MakeAnimation(wxWindow* parent, HWND window, const wxPoint& at, const wxSize& size);
+wxWindow* MakeListView(wxWindow* parent, HWND window, const wxPoint& at, const wxSize& size);
+// Draws a control made by the two above again after its state changed.
+void RefreshControl(wxWindow* widget, HWND window);
 
 // Sounds on the desktop's sound service; false (quietly) when it cannot play.
 bool PlaySoundFile(const std::string& path, bool wait);
