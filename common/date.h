@@ -18,6 +18,10 @@ bool IsLeapYear(int year);
 int GetFirstDayOfWeek();
 void SetFirstDayOfWeek(int firstDayOfWeek);
 
+// The calendar's range: every date lies in these years.
+inline constexpr int kFirstYear = 1;
+inline constexpr int kLastYear = 9000;
+
 class c_Date {
  public:
   // Every field 0: such a date must be set before any other use.
@@ -28,8 +32,9 @@ class c_Date {
   explicit c_Date(int dayNumber);
   // A copy takes the calendar fields, day number and days in month, then runs Normalize, so its
   // crossing flags are always clear.
-  c_Date(const c_Date& other);
-  c_Date& operator=(const c_Date& other);
+  // Never throws, so that containers of records holding dates move them instead of copying.
+  c_Date(const c_Date& other) noexcept;
+  c_Date& operator=(const c_Date& other) noexcept;
 
   // Plain stores and loads of one field each; no validation, no side effects.  Weekday is
   // 1 = Sunday ... 7 = Saturday.  SetDayNumber only stores: AssignDayNumber moves the date.

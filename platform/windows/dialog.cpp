@@ -124,6 +124,7 @@ const char* ControlKindName(ControlKind kind) {
     case ControlKind::Progress: return "progress";
     case ControlKind::Animation: return "animation";
     case ControlKind::ListView: return "list view";
+    case ControlKind::RichEdit: return "rich edit";
   }
   return "?";
 }

@@ -29,6 +29,7 @@ enum class ControlKind {
   Progress,
   Animation,       // plays a frame strip (animation.h)
   ListView,        // report view: columns, rows with sub-items (list_view.h)
+  RichEdit,        // rich text (rich_edit.h); ES_MULTILINE | ES_WANTRETURN takes Enter as a new paragraph
 };
 
 const char* ControlKindName(ControlKind kind);

@@ -110,6 +110,8 @@ struct c_Window {
   // List view.
   std::vector<ListColumn> columns;
   std::vector<ListRow> rows;
+  // Rich-edit control (rich_edit_state.h), made on first use.
+  std::shared_ptr<struct c_RichEditState> richEdit;
 
   WNDPROC wndproc = nullptr;
   DLGPROC dlgproc = nullptr;

@@ -36,7 +36,10 @@
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 #include <wx/vlbox.h>
+#include <wx/weakref.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -385,16 +388,47 @@ class WxBackend : public c_UiBackend {
   }
 
   void WindowChanged(HWND h, Aspect aspect) override {
-    if (WidgetOf(h)) Sync(h, aspect);
+    if (!WidgetOf(h)) {
+      // A hidden rich-edit control has no widget until it is shown.
+      c_Window* w = WindowState(h);
+      if (aspect == Aspect::Visible && w && w->kind == ControlKind::RichEdit && w->visible &&
+          w->parent && WidgetOf(w->parent))
+        Build(h);
+      return;
+    }
+    if (batching_) {
+      std::pair<HWND, Aspect> change{h, aspect};
+      if (std::find(batched_.begin(), batched_.end(), change) == batched_.end()) batched_.push_back(change);
+      return;
+    }
+    Sync(h, aspect);
   }
 
+  // A window is usually destroyed from inside a handler of one of its widgets (Escape in a
+  // field closes the dialog), with more events for it still queued.  Deleting the widgets there
+  // would pull them from under the toolkit's running handler and signals; so the widget is
+  // hidden now and deleted once no handler of ours is running (RetireWidgets).  A window inside
+  // one being destroyed goes with its parent's widget: deleted once, by its parent.
   void WindowDestroyed(HWND h) override {
     c_Window* w = WindowState(h);
     wxWindow* widget = WidgetOf(h);
     if (!w || !widget) return;
     w->backendData = nullptr;
+    c_Window* parent = WindowState(w->parent);
+    if (parent && parent->destroyed && parent->backendData) return;
     if (auto* dialog = dynamic_cast<wxDialog*>(widget); dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
-    widget->Destroy();
+    widget->Hide();
+    retired_.emplace_back(widget);
+  }
+
+  // Deletes the widgets of destroyed windows; only between messages (a dialog procedure that
+  // runs a modal loop has its own widgets' handlers below it on the stack).
+  void RetireWidgets() {
+    if (InsideMessage()) return;
+    std::vector<wxWeakRef<wxWindow>> retired;
+    retired.swap(retired_);
+    for (auto& widget : retired)
+      if (widget) widget->Destroy();
   }
 
   void RunModal(HWND h) override {
@@ -675,6 +709,22 @@ class WxBackend : public c_UiBackend {
       }
       case ControlKind::Tree: {
         auto* t = new wxTreeCtrl(parent, wxID_ANY, at, size, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
+        // The root holds the items and is never shown, so it is never collapsed or expanded:
+        // the keys that fold the current item do nothing while the hidden root is current (as
+        // it is after every fill, before the user picks a row).
+        t->Bind(wxEVT_CHAR, [t](wxKeyEvent& e) {
+          switch (e.GetKeyCode()) {
+            case '-': case '+': case '*':
+            case WXK_SUBTRACT: case WXK_ADD: case WXK_MULTIPLY:
+            case WXK_NUMPAD_SUBTRACT: case WXK_NUMPAD_ADD: case WXK_NUMPAD_MULTIPLY: {
+              wxTreeItemId current = t->GetFocusedItem();
+              if (!current.IsOk() || current == t->GetRootItem()) return;
+              break;
+            }
+            default: break;
+          }
+          e.Skip();
+        });
         t->Bind(wxEVT_TREE_ITEM_ACTIVATED, [h, t](wxTreeEvent& e) {
           c_Window* s = WindowState(h);
           auto* data = static_cast<wxTreeItemData*>(t->GetItemData(e.GetItem()));
@@ -696,6 +746,9 @@ class WxBackend : public c_UiBackend {
         return wxparts::MakeAnimation(parent, h, at, size);
       case ControlKind::ListView:
         return wxparts::MakeListView(parent, h, at, size);
+      case ControlKind::RichEdit:
+        // A hidden rich-edit control (a merge or a filter) works on its document alone.
+        return w->visible ? wxparts::MakeRichText(h, parent, at, size) : nullptr;
     }
     return nullptr;
   }
@@ -703,7 +756,7 @@ class WxBackend : public c_UiBackend {
   // Keys go to our field first: it applies its typing rules and the widget then shows the
   // result, so both backends type alike.
   void BindTyping(wxTextCtrl* t, HWND h) {
-    t->Bind(wxEVT_CHAR, [t, h](wxKeyEvent& e) {
+    t->Bind(wxEVT_CHAR, [this, t, h](wxKeyEvent& e) {
       c_Window* w = WindowState(h);
       if (!w) return;
       long from = 0, to = 0;
@@ -727,9 +780,19 @@ class WxBackend : public c_UiBackend {
         default: break;
       }
       if (e.ControlDown() && (key == 'V' || key == 'v' || key == 22)) {
+        // Pasted text is typed character by character (the field's typing rules apply), and
+        // shown once at the end: showing a long text again after every character took
+        // minutes for a field near its limit.
         std::string text;
-        if (CurrentBackend().GetClipboardText(text))
+        if (CurrentBackend().GetClipboardText(text)) {
+          batching_ = true;
           for (char c : text) user::Char(h, c);
+          batching_ = false;
+          std::vector<std::pair<HWND, Aspect>> changes;
+          changes.swap(batched_);
+          for (const auto& [window, aspect] : changes)
+            if (WidgetOf(window)) Sync(window, aspect);
+        }
         return;
       }
       if (e.ControlDown() || e.AltDown()) {
@@ -748,6 +811,7 @@ class WxBackend : public c_UiBackend {
     wxWindow* widget = WidgetOf(h);
     if (!w || !widget) return;
     Syncing guard;
+    if (w->kind == ControlKind::RichEdit && wxparts::SyncRichText(h, widget, aspect)) return;
     if (aspect == Aspect::Items || aspect == Aspect::Selection || aspect == Aspect::Value || aspect == Aspect::Scroll)
       wxparts::RefreshControl(widget, h);
     switch (aspect) {
@@ -798,7 +862,9 @@ class WxBackend : public c_UiBackend {
         break;
       case Aspect::Focus:
         if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget)) top->Raise();
-        else if (widget->IsShownOnScreen()) widget->SetFocus();
+        // Taken only when it moves: every typed character sets the focus to its field, and
+        // grabbing it again made the toolkit select and lay out the whole text each time.
+        else if (widget->IsShownOnScreen() && !widget->HasFocus()) widget->SetFocus();
         break;
     }
   }
@@ -869,6 +935,10 @@ class WxBackend : public c_UiBackend {
   }
 
   std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<Timer>> timers_;
+  std::vector<wxWeakRef<wxWindow>> retired_;
+  // While a paste is typed: the widgets to bring up to date once it is done.
+  bool batching_ = false;
+  std::vector<std::pair<HWND, Aspect>> batched_;
 };
 
 std::unique_ptr<WxBackend> g_backend;
@@ -888,6 +958,26 @@ wxWindow* ControlWidget(HWND control) { return WidgetOf(control); }
 
 }  // namespace
 
+namespace {
+
+int g_toolkitAssertions = 0;
+
+// A failed check inside the toolkit is a fault of ours to find and mend, never a question for
+// the user: one line on standard error, no dialog (the toolkit's own would offer to stop the
+// process and to save a report through a file chooser).
+void ReportToolkitAssertion(const wxString& file, int line, const wxString& function,
+                            const wxString& condition, const wxString& message) {
+  ++g_toolkitAssertions;
+  std::fprintf(stderr, "korvel: toolkit assertion failed: %s:%d %s: \"%s\" %s\n",
+               static_cast<const char*>(file.utf8_str()), line, static_cast<const char*>(function.utf8_str()),
+               static_cast<const char*>(condition.utf8_str()), static_cast<const char*>(message.utf8_str()));
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int ToolkitAssertions() { return g_toolkitAssertions; }
+
 bool StartWindowed() {
   if (g_started) return true;
   const char* display = std::getenv("DISPLAY");
@@ -897,12 +987,14 @@ bool StartWindowed() {
   static char name[] = "korvel";
   static char* argv[] = {name, nullptr};
   // The toolkit needs an application object before it starts; ours has no windows of its own.
+  wxSetAssertHandler(ReportToolkitAssertion);
   if (!wxApp::GetInstance()) wxApp::SetInstance(new wxApp);
   if (!wxEntryStart(argc, argv)) return false;
   if (!wxTheApp || !wxTheApp->CallOnInit()) {
     wxEntryCleanup();
     return false;
   }
+  wxSetAssertHandler(ReportToolkitAssertion);
   // Our loop ends when our windows are gone, not when the toolkit's last frame is deleted.
   wxTheApp->SetExitOnFrameDelete(false);
   wxInitAllImageHandlers();
@@ -910,6 +1002,10 @@ bool StartWindowed() {
   wxEventLoopBase::SetActive(g_loop.get());
   g_backend = std::make_unique<WxBackend>();
   g_previous = SetBackend(g_backend.get());
+  wxTheApp->Bind(wxEVT_IDLE, [](wxIdleEvent& e) {
+    if (g_backend) g_backend->RetireWidgets();
+    e.Skip();
+  });
   g_started = true;
   return true;
 }
@@ -936,6 +1032,7 @@ void ProcessToolkitEvents() {
     if (wxTheApp) {
       wxTheApp->ProcessPendingEvents();
     }
+    g_backend->RetireWidgets();
     if (PumpMessages() > 0) busy = true;
     if (!busy) break;
   }
@@ -945,6 +1042,7 @@ void StopWindowed() {
   if (!g_started) return;
   for (HWND h : TopLevelWindows()) DestroyWindow(h);
   ProcessToolkitEvents();
+  g_backend->RetireWidgets();
   SetBackend(g_previous);
   g_backend.reset();
   wxEventLoopBase::SetActive(nullptr);

@@ -14,6 +14,10 @@ class wxPoint;
 class wxSize;
 struct HCURSOR__;
 
+namespace korvel::win {
+enum class Aspect;
+}
+
 namespace korvel::win::wxparts {
 
 // The system's Windows-1252 text as the toolkit's, and back.
@@ -40,6 +44,10 @@ wxWindow* MakeAnimation(wxWindow* parent, HWND window, const wxPoint& at, const 
 wxWindow* MakeListView(wxWindow* parent, HWND window, const wxPoint& at, const wxSize& size);
 // Draws a control made by the two above again after its state changed.
 void RefreshControl(wxWindow* widget, HWND window);
+// The rich-edit control on wxRichTextCtrl (wx_richtext.cpp): its widget, and the layer's
+// changes written into it (false for an aspect the backend's own handling covers).
+wxWindow* MakeRichText(HWND window, wxWindow* parent, wxPoint at, wxSize size);
+bool SyncRichText(HWND window, wxWindow* widget, Aspect aspect);
 
 // Sounds on the desktop's sound service; false (quietly) when it cannot play.
 bool PlaySoundFile(const std::string& path, bool wait);
