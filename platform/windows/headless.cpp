@@ -287,6 +287,7 @@ void c_HeadlessBackend::Clear() {
   picks_.clear();
   menus_.clear();
   sounds_.clear();
+  printed_.clear();
   pumpActions_.clear();
 }
 
@@ -345,6 +346,16 @@ void c_HeadlessBackend::Pump() {
     action();
     PumpMessages();
   }
+}
+
+void c_HeadlessBackend::DocumentPrinted(const PrintedDocument& document) {
+  Lock lock(mutex_);
+  printed_.push_back(document);
+}
+
+std::vector<PrintedDocument> c_HeadlessBackend::PrintedDocuments() const {
+  Lock lock(mutex_);
+  return printed_;
 }
 
 void c_HeadlessBackend::AtPump(int n, std::function<void()> action) {

@@ -158,6 +158,7 @@ class c_HeadlessBackend : public c_UiBackend {
   bool PlaySoundFile(const std::string& path, bool wait) override;
   void StopSound() override;
   void Pump() override;
+  void DocumentPrinted(const PrintedDocument& document) override;
 
   // Queues answers for the next message boxes, in order.  An answer the box does not offer
   // (IDNO to an OK box) is not given: the box then answers as if unscripted.
@@ -200,6 +201,10 @@ class c_HeadlessBackend : public c_UiBackend {
   std::vector<std::string> Sounds() const;
   void SetSoundDevice(bool present);
 
+  // The documents printed so far (a PDF is written too when the print set-up's answer named a
+  // file).
+  std::vector<PrintedDocument> PrintedDocuments() const;
+
   // What the user does while a long loop runs: action runs at the loop's n-th pump (counted
   // from 1 since this backend was made), e.g. clicking Stop mid-search.
   void AtPump(int n, std::function<void()> action);
@@ -239,6 +244,7 @@ class c_HeadlessBackend : public c_UiBackend {
   std::map<std::pair<HWND, UINT_PTR>, Timer> timers_;
   unsigned long long now_ = 0;
   std::vector<std::string> sounds_;
+  std::vector<PrintedDocument> printed_;
   int pumps_ = 0;
   std::map<int, std::function<void()>> pumpActions_;
   bool soundDevice_ = true;

@@ -102,17 +102,7 @@ void PaintItemOnto(wxDC& dc, HWND control, int item, UINT state, const wxRect& w
 }
 
 void ShowImage(wxDC& dc, const kv::canvas::Image& image, const wxRect& where) {
-  wxImage shown(where.width, where.height);
-  unsigned char* rgb = shown.GetData();
-  for (int y = 0; y < where.height; ++y)
-    for (int x = 0; x < where.width; ++x) {
-      kv::canvas::ColorRef c = image.Pixel(x, y);
-      unsigned char* p = rgb + 3 * (y * where.width + x);
-      p[0] = static_cast<unsigned char>(kv::canvas::RedOf(c));
-      p[1] = static_cast<unsigned char>(kv::canvas::GreenOf(c));
-      p[2] = static_cast<unsigned char>(kv::canvas::BlueOf(c));
-    }
-  dc.DrawBitmap(wxBitmap(shown), where.x, where.y);
+  wxparts::ShowCanvasImage(dc, image, where);
 }
 
 // The dialog skin's part in drawing: a dialog's background is painted by the skin (the
@@ -508,6 +498,8 @@ class WxBackend : public c_UiBackend {
     setup.printer = ToCp1252(out.GetPrinterName());
     setup.landscape = out.GetOrientation() == wxLANDSCAPE;
     setup.copies = chooser.GetPrintDialogData().GetNoCopies();
+    // "Print to File" in the toolkit's dialog: the document goes to that file.
+    setup.file = out.GetPrintMode() == wxPRINT_MODE_FILE ? out.GetFilename().utf8_string() : std::string();
     return true;
   }
 
@@ -539,6 +531,7 @@ class WxBackend : public c_UiBackend {
   POINT CursorPos() override { return wxparts::CursorPos(); }
   bool PlaySoundFile(const std::string& path, bool wait) override { return wxparts::PlaySoundFile(path, wait); }
   void StopSound() override { wxparts::StopSound(); }
+  bool PrintsToPrinters() override { return true; }
   void CaptureChanged(HWND h) override { wxparts::Capture(h); }
   void CursorChanged(HCURSOR__* cursor) override { wxparts::ShowCursor(cursor); }
   void Pump() override {

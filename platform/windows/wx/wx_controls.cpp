@@ -59,20 +59,6 @@ class AnimationWidget : public wxWindow {
   wxImage strip_;
 };
 
-void ShowCanvasImage(wxDC& dc, const kv::canvas::Image& image, const wxRect& where) {
-  wxImage shown(where.width, where.height);
-  unsigned char* rgb = shown.GetData();
-  for (int y = 0; y < where.height; ++y)
-    for (int x = 0; x < where.width; ++x) {
-      kv::canvas::ColorRef c = image.Pixel(x, y);
-      unsigned char* p = rgb + 3 * (y * where.width + x);
-      p[0] = static_cast<unsigned char>(kv::canvas::RedOf(c));
-      p[1] = static_cast<unsigned char>(kv::canvas::GreenOf(c));
-      p[2] = static_cast<unsigned char>(kv::canvas::BlueOf(c));
-    }
-  dc.DrawBitmap(wxBitmap(shown), where.x, where.y);
-}
-
 // The report view: a header, then the rows from the top row on; owner-drawn rows are painted
 // by the dialog through our canvas.
 class ListViewWidget : public wxWindow {
@@ -209,6 +195,20 @@ class ListViewWidget : public wxWindow {
 };
 
 }  // namespace
+
+void ShowCanvasImage(wxDC& dc, const kv::canvas::Image& image, const wxRect& where) {
+  wxImage shown(where.width, where.height);
+  unsigned char* rgb = shown.GetData();
+  for (int y = 0; y < where.height; ++y)
+    for (int x = 0; x < where.width; ++x) {
+      kv::canvas::ColorRef c = image.Pixel(x, y);
+      unsigned char* p = rgb + 3 * (y * where.width + x);
+      p[0] = static_cast<unsigned char>(kv::canvas::RedOf(c));
+      p[1] = static_cast<unsigned char>(kv::canvas::GreenOf(c));
+      p[2] = static_cast<unsigned char>(kv::canvas::BlueOf(c));
+    }
+  dc.DrawBitmap(wxBitmap(shown), where.x, where.y);
+}
 
 wxWindow* MakeAnimation(wxWindow* parent, HWND window, const wxPoint& at, const wxSize& size) {
   return new AnimationWidget(parent, window, at, size);

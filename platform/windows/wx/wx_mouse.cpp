@@ -1,27 +1,24 @@
 // Scroll bars, the mouse, the capture and the pointer's shape on the toolkit.
+#include <wx/bookctrl.h>
 #include <wx/cursor.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/windows/common_dialogs.h"
 #include "platform/windows/mouse.h"
 #include "platform/windows/scroll.h"
 #include "platform/windows/window_state.h"
+#include "platform/windows/wx/wx_backend.h"
 #include "platform/windows/wx/wx_parts.h"
 
 namespace korvel::win::wxparts {
 
 namespace {
-
-wxWindow* Widget(HWND h) {
-  c_Window* w = WindowState(h);
-  return w ? static_cast<wxWindow*>(w->backendData) : nullptr;
-}
-
-wxWindow* g_captured = nullptr;
 
 void BindScroll(wxWindow* widget, HWND h, int bar) {
   int orient = bar == SB_HORZ ? wxHORIZONTAL : wxVERTICAL;
@@ -56,7 +53,30 @@ long ScrollStyle(HWND h) {
 
 void BindMouse(wxWindow* widget, HWND h) {
   c_Window* w = WindowState(h);
-  if (!w || w->cls != WindowClass::Dialog || !w->parent) return;
+  if (!w) return;
+  // A static text lets the mouse through to its dialog, as it does on the system the dialogs
+  // were written for (the toolkit gives the text the events of the pixels it covers).
+  if (w->cls == WindowClass::Control && w->kind == ControlKind::Static && w->parent) {
+    HWND parent = w->parent;
+    auto toParent = [widget](const wxMouseEvent& e) {
+      wxPoint p = widget->GetPosition() + e.GetPosition();
+      return POINT{p.x, p.y};
+    };
+    widget->Bind(wxEVT_LEFT_DOWN, [parent, toParent](wxMouseEvent& e) {
+      user::MouseButton(parent, toParent(e), true);
+      e.Skip();
+    });
+    widget->Bind(wxEVT_LEFT_UP, [parent, toParent](wxMouseEvent& e) {
+      user::MouseButton(parent, toParent(e), false);
+      e.Skip();
+    });
+    widget->Bind(wxEVT_MOTION, [parent, toParent](wxMouseEvent& e) {
+      user::MouseMove(parent, toParent(e), e.LeftIsDown());
+      e.Skip();
+    });
+    return;
+  }
+  if (w->cls != WindowClass::Dialog || !w->parent) return;
   if (w->style & WS_HSCROLL) BindScroll(widget, h, SB_HORZ);
   if (w->style & WS_VSCROLL) BindScroll(widget, h, SB_VERT);
   widget->Bind(wxEVT_LEFT_DOWN, [h](wxMouseEvent& e) {
@@ -70,11 +90,6 @@ void BindMouse(wxWindow* widget, HWND h) {
   widget->Bind(wxEVT_MOTION, [h](wxMouseEvent& e) {
     user::MouseMove(h, POINT{e.GetX(), e.GetY()}, e.LeftIsDown());
     e.Skip();
-  });
-  widget->Bind(wxEVT_MOUSE_CAPTURE_LOST, [widget](wxMouseCaptureLostEvent&) {
-    // The toolkit took it away (another program, a menu): the layer lets go too.
-    if (g_captured == widget) g_captured = nullptr;
-    ReleaseCapture();
   });
 }
 
@@ -92,15 +107,11 @@ void SyncScroll(wxWindow* widget, HWND h) {
   }
 }
 
-void Capture(HWND h) {
-  wxWindow* widget = Widget(h);
-  if (g_captured == widget) return;
-  if (g_captured && g_captured->HasCapture()) g_captured->ReleaseMouse();
-  g_captured = nullptr;
-  if (widget) {
-    widget->CaptureMouse();
-    g_captured = widget;
-  }
+void Capture(HWND) {
+  // Nothing to ask of the toolkit: while a button is held (the drags the layer's capture is
+  // for) the toolkit already sends every motion and the release to the window pressed, and
+  // the layer routes them on to the capturing window.  Grabbing the pointer as well broke that
+  // grab on GTK, and the drag lost its motions.
 }
 
 void ShowCursor(HCURSOR cursor) {
@@ -122,3 +133,33 @@ void ShowCursor(HCURSOR cursor) {
 }
 
 }  // namespace korvel::win::wxparts
+
+namespace korvel::win {
+
+RECT ToolkitScreenRect(HWND window) {
+  c_Window* w = WindowState(window);
+  auto* widget = w ? static_cast<wxWindow*>(w->backendData) : nullptr;
+  if (!widget) return RECT{};
+  wxPoint at = widget->GetScreenPosition();
+  wxSize size = widget->GetSize();
+  return RECT{at.x, at.y, at.x + size.x, at.y + size.y};
+}
+
+POINT ToolkitTabPoint(HWND tab, int index) {
+  c_Window* w = WindowState(tab);
+  auto* book = w ? dynamic_cast<wxBookCtrlBase*>(static_cast<wxWindow*>(w->backendData)) : nullptr;
+  if (!book) return POINT{};
+  // The tabs' row: find where the page's tab begins and take a point a little inside it.
+  wxSize size = book->GetSize();
+  for (int y = 4; y < std::min(size.y, 40); y += 4)
+    for (int x = 2; x < size.x; x += 2) {
+      long flags = 0;
+      if (book->HitTest(wxPoint(x, y), &flags) == index) {
+        wxPoint screen = book->ClientToScreen(wxPoint(x + 12, y + 4));
+        return POINT{screen.x, screen.y};
+      }
+    }
+  return POINT{};
+}
+
+}  // namespace korvel::win

@@ -9,7 +9,12 @@
 #include "platform/windows/menu.h"
 #include "platform/windows/types.h"
 
+class wxDC;
+class wxRect;
 class wxWindow;
+namespace kv::canvas {
+class Image;
+}
 class wxPoint;
 class wxSize;
 struct HCURSOR__;
@@ -42,6 +47,8 @@ void ShowCursor(HCURSOR__* cursor);
 // The animation control and the list view.
 wxWindow* MakeAnimation(wxWindow* parent, HWND window, const wxPoint& at, const wxSize& size);
 wxWindow* MakeListView(wxWindow* parent, HWND window, const wxPoint& at, const wxSize& size);
+// Shows an image of ours (our canvas drew it) at where.
+void ShowCanvasImage(wxDC& dc, const kv::canvas::Image& image, const wxRect& where);
 // Draws a control made by the two above again after its state changed.
 void RefreshControl(wxWindow* widget, HWND window);
 // The rich-edit control on wxRichTextCtrl (wx_richtext.cpp): its widget, and the layer's
