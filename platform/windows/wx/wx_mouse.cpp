@@ -56,7 +56,8 @@ void BindMouse(wxWindow* widget, HWND h) {
   if (!w) return;
   // A static text lets the mouse through to its dialog, as it does on the system the dialogs
   // were written for (the toolkit gives the text the events of the pixels it covers).
-  if (w->cls == WindowClass::Control && w->kind == ControlKind::Static && w->parent) {
+  c_Window* owner = w->parent ? WindowState(w->parent) : nullptr;
+  if (w->cls == WindowClass::Control && w->kind == ControlKind::Static && owner && owner->parent) {
     HWND parent = w->parent;
     auto toParent = [widget](const wxMouseEvent& e) {
       wxPoint p = widget->GetPosition() + e.GetPosition();
