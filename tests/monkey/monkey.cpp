@@ -820,6 +820,10 @@ int main(int argc, char** argv) {
     env.push_back(k + "=" + v);
     envText += Quote(k + "=" + v) + " ";
   }
+  // The commands that set the sandbox up and read it back are not under test: no leak check
+  // for them (its tracer fails now and then on a loaded machine).
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  envText += Quote(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0") + " ";
 
   std::vector<std::vector<std::string>> commands;
   if (!o.command.empty()) commands.push_back(o.command);
