@@ -189,7 +189,8 @@ std::string EventUsage() {
              "                                [--file-version N] [--json]\n"
              "\n"
              "add: a new event in the user's events file; it prints the new event's id (--json:\n"
-             "its record); --dialog opens the event definition dialog in a real window instead.\n"
+             "its record); --dialog opens the event definition dialog in a window on DATE instead\n"
+             "and prints the new event's id (exit 1 on Cancel, 2 without a display).\n"
              "edit: changes the options given, the rest stays.\n"
              "OPTIONS of add and edit:\n") +
          kEventFieldOptions +
