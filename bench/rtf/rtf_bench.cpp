@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/notes/note_workload.h"
 #include "library/notes/note_text.h"
 #include "platform/rtf/reader.h"
 #include "platform/windows/dialog_template.h"
@@ -15,16 +16,8 @@
 
 namespace {
 
-constexpr int kNotes = 100000;
-
-// The same notes as the notes file benchmark's: a line or two of rich-edit RTF, now and then a
-// long one.
-std::string NoteFor(int i) {
-  std::string body = "Note " + std::to_string(i) + ": call about the invoice, bring the forms";
-  if (i % 97 == 0) body += std::string(4000, 'x');
-  return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\viewkind4\\uc1\\pard\\f0\\fs20 " +
-         body + "\\par\r\n}\r\n";
-}
+using korvel::bench::kNotes;
+using korvel::bench::NoteFor;
 
 const std::vector<std::string>& Notes() {
   static const std::vector<std::string> notes = [] {
