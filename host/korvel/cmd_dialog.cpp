@@ -4,6 +4,7 @@
 
 #include "host/korvel/args.h"
 #include "host/korvel/command.h"
+#include "host/korvel/dialog_samples.h"
 #include "host/korvel/output.h"
 #include "host/korvel/windowed.h"
 #include "library/events/calculator.h"
@@ -56,11 +57,18 @@ int RunDialog(Args& args) {
   if (!korvel::win::FindDialogTemplate(*name))
     throw UsageError("no dialog is named \"" + Utf8(*name) + "\" (korvel dialog --list names them)");
   korvel::win::DialogOpener opener = korvel::win::FindDialogOpener(*name);
-  return RunInWindow("dialog", [&] {
+  const SampleDialog* sample = FindSampleDialog(*name);
+  std::optional<Json> handedBack;
+  const int rc = RunInWindow("dialog", [&] {
     HWND host = CreateWindowA("Korvel", HostWindowProc, FALSE);
-    if (opener) opener(host);
+    if (sample) handedBack = sample->run(host);
+    else if (opener) opener(host);
     else DialogBoxParamA(name->c_str(), host, PlainProc, 0);
   });
+  // The dialogs with sample data print what OK handed back; Cancel hands back nothing, and
+  // closing a dialog is no failure of the command.
+  if (rc == 0 && handedBack) PrintJsonLine(*handedBack);
+  return rc;
 }
 
 }  // namespace
@@ -71,6 +79,9 @@ KORVEL_COMMAND("dialog", "open one of the library's dialogs by its template name
                "\n"
                "NAME is a template name such as DLG_CALCULATOR, DLG_DATEPICK, DLG_TIMEPICK or\n"
                "DLG_ABOUT; --list prints every template the command knows, with its caption.\n"
+               "DLG_ADDEVENT, DLG_TEMPEVENTDEF, DLG_THEMEEVENT, DLG_GROUP, DLG_LISTNAME,\n"
+               "DLG_DELETELIST, DLG_ASSIGNCAT and DLG_ASSIGNGROUP open on sample data in a scratch\n"
+               "store and print what OK handed back as one JSON line (nothing on Cancel).\n"
                "The dialog opens in a real window (a display is needed) and works as it does\n"
                "in the library; close it to end the command.\n",
                RunDialog);

@@ -273,13 +273,30 @@ class SmallButton : public wxWindow {
 class OwnerDrawnList : public wxVListBox {
  public:
   OwnerDrawnList(wxWindow* parent, HWND handle, const wxPoint& at, const wxSize& size, long style)
-      : wxVListBox(parent, wxID_ANY, at, size, style), handle_(handle) {}
+      : wxVListBox(parent, wxID_ANY, at, size, style), handle_(handle) {
+    // The toolkit's list moves to a row on the moving keys even when it has none, and asserts;
+    // an empty list has nowhere to move.
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+      if (GetItemCount() == 0 && IsMovingKey(e.GetKeyCode())) return;
+      e.Skip();
+    });
+  }
 
  private:
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
     PaintItemOnto(dc, handle_, static_cast<int>(n), IsSelected(n) ? ODS_SELECTED : 0, rect);
   }
   wxCoord OnMeasureItem(size_t) const override { return 18; }
+  static bool IsMovingKey(int key) {
+    switch (key) {
+      case WXK_HOME: case WXK_END: case WXK_PAGEUP: case WXK_PAGEDOWN: case WXK_UP: case WXK_DOWN:
+      case WXK_LEFT: case WXK_RIGHT: case WXK_SPACE: case WXK_NUMPAD_HOME: case WXK_NUMPAD_END:
+      case WXK_NUMPAD_PAGEUP: case WXK_NUMPAD_PAGEDOWN: case WXK_NUMPAD_UP: case WXK_NUMPAD_DOWN:
+        return true;
+      default:
+        return false;
+    }
+  }
   HWND handle_;
 };
 
@@ -874,7 +891,9 @@ class WxBackend : public c_UiBackend {
         l->SetSelection(w->current >= 0 ? w->current : wxNOT_FOUND);
       }
     } else if (auto* v = dynamic_cast<wxVListBox*>(widget)) {
-      v->SetSelection(w->current);
+      // The state may name a row the widget has not been told of yet (the items follow).
+      const bool shown = w->current >= 0 && static_cast<std::size_t>(w->current) < v->GetItemCount();
+      v->SetSelection(shown ? w->current : wxNOT_FOUND);
       v->Refresh();
     } else if (auto* n = dynamic_cast<wxNotebook*>(widget)) {
       if (w->current >= 0 && static_cast<std::size_t>(w->current) < n->GetPageCount()) n->ChangeSelection(static_cast<std::size_t>(w->current));
