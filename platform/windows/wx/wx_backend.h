@@ -37,6 +37,10 @@ bool ToolkitChar(HWND control, char character);
 bool ToolkitSelect(HWND control, int index);  // drop-down list, list box, tab control
 // Where the control's widget is, in its parent (pixels).
 RECT ToolkitRect(HWND control);
+// Where the window's widget is on the screen, and a point on the tab of page index of a tab
+// control: for tests that give real input (XTest) where a person would.
+RECT ToolkitScreenRect(HWND window);
+POINT ToolkitTabPoint(HWND tab, int index);
 // What the control's widget shows (its label or field text), as the system's text.
 std::string ToolkitText(HWND control);
 
