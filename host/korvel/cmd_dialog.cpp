@@ -8,6 +8,7 @@
 #include "host/korvel/output.h"
 #include "host/korvel/windowed.h"
 #include "library/events/calculator.h"
+#include "library/notes/note_sample.h"
 #include "library/ui/about_box.h"
 #include "library/ui/date_control.h"
 #include "library/ui/time_control.h"
@@ -23,6 +24,7 @@ namespace {
     [](HWND owner) { korvel::ui::PickDate(owner, 0); },
     [](HWND owner) { korvel::ui::PickTime(owner, 0, korvel::ui::CurrentTimeLocale()); },
     [](HWND owner) { korvel::events::OpenDateCalculator(owner, korvel::events::CalculatorHost{}); },
+    &korvel::notes::ShowNoteSample,
 };
 
 // A dialog without its own opener: shown as it is, ended by any of its buttons.
