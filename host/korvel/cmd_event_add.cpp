@@ -309,7 +309,8 @@ void ApplyFields(ReferenceHost& host, c_Event& ev, const EventFields& f, bool is
 
 int Saved(ReferenceHost& host, const char* verb, const c_Event& ev, bool json) {
   if (!host.SaveEvents()) {
-    std::cerr << "korvel event " << verb << ": could not write the events file; it is unchanged\n";
+    std::cerr << "korvel event " << verb << ": could not write the events file" << WriteFailureReason()
+              << "; it is unchanged\n";
     return 1;
   }
   if (json) PrintJsonLine(EventRecordJson(ev));
@@ -342,7 +343,10 @@ int RunEventAdd(Args& args, bool json) {
   if (!OpenUser(host, user, "event", ReferenceHost::Access::kChange)) return 1;
   c_EventStore& store = host.Events();
   CopyIn(host.Context());
-  c_TerminalMessages messages("event", false);
+  // The library's messages while the event is stored go to the terminal; the save's failure
+  // is reported below in one line of its own.
+  std::optional<c_TerminalMessages> messages;
+  messages.emplace("event", false);
 
   c_Event* ev = store.NewEvent();
   if (c_EventList* target = NewEventList(store)) ev->SetListId(target->Id());
@@ -355,6 +359,7 @@ int RunEventAdd(Args& args, bool json) {
   c_Event* stored = StoreNewEvent(host.MainWindow(), store, *ev);
   store.DestroyEvent(ev);
   if (!stored) return 1;
+  messages.reset();
   return Saved(host, "add", *stored, json);
 }
 
