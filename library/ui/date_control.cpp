@@ -120,6 +120,13 @@ LRESULT DateFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
   }
+  if (message == WM_KILLFOCUS) {
+    // A date typed in any form the control reads ("3/5/25") is shown in its own form once the
+    // user leaves the field.
+    std::string text = win::GetWindowString(field);
+    int v = ReadValue(*s, text);
+    if (v > 0 && FormatDate(v, s->locale) != text) SetWindowTextA(field, FormatDate(v, s->locale).c_str());
+  }
   return CallWindowProcA(s->fieldProc, field, message, wParam, lParam);
 }
 
