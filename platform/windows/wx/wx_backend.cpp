@@ -21,6 +21,7 @@
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
@@ -28,7 +29,7 @@
 #include <wx/panel.h>
 #include <wx/printdlg.h>
 #include <wx/radiobut.h>
-#include <wx/spinbutt.h>
+#include <wx/renderer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -231,6 +232,74 @@ class OwnerDrawnButton : public wxWindow {
   bool pressed_ = false;
 };
 
+// A filled triangle pointing down (or up), centred in r.
+void DrawArrow(wxDC& dc, const wxRect& r, bool down, const wxColour& ink) {
+  int half = std::max(2, std::min(r.width, r.height * 2) / 5);
+  int cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+  int rise = std::max(1, half / 2);
+  wxPoint points[3];
+  if (down) {
+    points[0] = wxPoint(cx - half, cy - rise);
+    points[1] = wxPoint(cx + half, cy - rise);
+    points[2] = wxPoint(cx, cy + rise + 1);
+  } else {
+    points[0] = wxPoint(cx - half, cy + rise);
+    points[1] = wxPoint(cx + half, cy + rise);
+    points[2] = wxPoint(cx, cy - rise - 1);
+  }
+  dc.SetBrush(wxBrush(ink));
+  dc.SetPen(wxPen(ink));
+  dc.DrawPolygon(3, points);
+}
+
+// Up-down arrows drawn by us: the toolkit's own spin button needs far more room than the
+// dialogs give it.  A press on the upper half steps up, on the lower half down, and holding
+// the button repeats the step.
+class SpinArrows : public wxWindow {
+ public:
+  SpinArrows(wxWindow* parent, HWND handle, const wxPoint& at, const wxSize& size)
+      : wxWindow(parent, wxID_ANY, at, size, wxBORDER_NONE), handle_(handle) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxPaintDC dc(this);
+      wxRect r = GetClientRect();
+      wxRect up(r.x, r.y, r.width, r.height / 2), down(r.x, r.y + r.height / 2, r.width, r.height - r.height / 2);
+      for (int part : {1, -1}) {
+        wxRect box = part > 0 ? up : down;
+        dc.SetBrush(wxBrush(pressed_ == part ? wxColour(200, 200, 200) : wxColour(238, 238, 236)));
+        dc.SetPen(wxPen(wxColour(160, 160, 160)));
+        dc.DrawRectangle(box);
+        DrawArrow(dc, box.Deflate(1), part < 0, IsEnabled() ? wxColour(40, 40, 40) : wxColour(150, 150, 150));
+      }
+    });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+      pressed_ = e.GetPosition().y < GetClientSize().y / 2 ? 1 : -1;
+      Refresh();
+      user::Spin(handle_, pressed_);
+      repeat_.StartOnce(400);
+    });
+    auto release = [this](wxMouseEvent&) {
+      pressed_ = 0;
+      repeat_.Stop();
+      Refresh();
+    };
+    Bind(wxEVT_LEFT_UP, release);
+    Bind(wxEVT_LEAVE_WINDOW, release);
+    repeat_.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (!pressed_) return;
+      user::Spin(handle_, pressed_);
+      PumpMessages();
+      repeat_.StartOnce(80);
+    });
+  }
+
+ private:
+  HWND handle_;
+  int pressed_ = 0;  // +1 upper half held, -1 lower half, 0 none
+  wxTimer repeat_;
+};
+
 // A button too small for the theme's padding ("V", "<"): drawn plainly with its label centred.
 class SmallButton : public wxWindow {
  public:
@@ -243,7 +312,13 @@ class SmallButton : public wxWindow {
       dc.SetBrush(wxBrush(pressed_ ? wxColour(200, 200, 200) : wxColour(238, 238, 236)));
       dc.SetPen(wxPen(wxColour(160, 160, 160)));
       dc.DrawRoundedRectangle(r, 3);
-      dc.SetTextForeground(IsEnabled() ? wxColour(40, 40, 40) : wxColour(150, 150, 150));
+      wxColour ink = IsEnabled() ? wxColour(40, 40, 40) : wxColour(150, 150, 150);
+      // The drop-down button's "V" is shown as the arrow it stands for.
+      if (GetLabel() == "V") {
+        DrawArrow(dc, r, true, ink);
+        return;
+      }
+      dc.SetTextForeground(ink);
       dc.SetFont(GetFont());
       dc.DrawLabel(GetLabel(), r, wxALIGN_CENTRE);
     });
@@ -277,6 +352,117 @@ class OwnerDrawnList : public wxVListBox {
   }
   wxCoord OnMeasureItem(size_t) const override { return 18; }
   HWND handle_;
+};
+
+// A tree of ours: each item carries its handle in our layer, and its check mark is a real
+// three-state check box (the tree's state image) that a click, Space or a double-click toggles.
+class LayerTree : public wxTreeCtrl {
+ public:
+  enum Mark { kUnchecked = 0, kChecked = 1, kHalf = 2 };
+
+  LayerTree(wxWindow* parent, HWND handle, const wxPoint& at, const wxSize& size)
+      : wxTreeCtrl(parent, wxID_ANY, at, size, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT), handle_(handle) {
+    MakeMarks();
+    Bind(wxEVT_TREE_STATE_IMAGE_CLICK, [this](wxTreeEvent& e) { Toggle(e.GetItem()); });
+    Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) { Toggle(e.GetItem()); });
+    Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& e) {
+      // Handled here, Space and Enter are no activation: Space toggles the mark, Enter is the
+      // dialog's (its default button).
+      int key = e.GetKeyCode();
+      if (key == WXK_SPACE) Toggle(GetSelection());
+      else if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) user::Key(handle_, VK_RETURN);
+      else if (key == WXK_ESCAPE) user::Key(handle_, VK_ESCAPE);
+      else e.Skip();
+    });
+    Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
+      if (g_syncing || !e.GetItem().IsOk()) return;
+      if (HTREEITEM item = HandleOf(e.GetItem())) user::SelectTreeItem(handle_, item);
+    });
+  }
+
+  // Brings the widget to our items: in place when only texts and marks changed (selection and
+  // scrolling stay), rebuilt when items came or went.
+  void Mirror(const c_Window& w) {
+    std::vector<std::pair<HTREEITEM, HTREEITEM>> shape;
+    for (const auto& it : w.tree) shape.emplace_back(it.handle, it.parent);
+    if (shape != shape_) {
+      DeleteAllItems();
+      ids_.clear();
+      wxTreeItemId root = AddRoot("");
+      for (const auto& it : w.tree) {
+        auto found = it.parent ? ids_.find(it.parent) : ids_.end();
+        wxTreeItemId parent = found != ids_.end() ? found->second : root;
+        ids_[it.handle] = AppendItem(parent, ToWx(it.text), -1, -1, new Data(it.handle));
+      }
+      shape_ = shape;
+      for (const auto& [handle, id] : ids_)
+        if (ItemHasChildren(id)) Expand(id);
+    }
+    for (const auto& it : w.tree) {
+      wxTreeItemId id = ids_[it.handle];
+      if (GetItemText(id) != ToWx(it.text)) SetItemText(id, ToWx(it.text));
+      int mark = it.half ? kHalf : it.checked ? kChecked : kUnchecked;
+      if (GetItemState(id) != mark) SetItemState(id, mark);
+    }
+    MirrorSelection(w);
+  }
+
+  void MirrorSelection(const c_Window& w) {
+    auto found = w.treeSelected ? ids_.find(w.treeSelected) : ids_.end();
+    if (found == ids_.end()) {
+      if (GetSelection().IsOk()) Unselect();
+      return;
+    }
+    if (GetSelection() != found->second) SelectItem(found->second);
+    EnsureVisible(found->second);
+  }
+
+  wxTreeItemId IdOf(HTREEITEM item) const {
+    auto found = ids_.find(item);
+    return found == ids_.end() ? wxTreeItemId() : found->second;
+  }
+
+ private:
+  struct Data : wxTreeItemData {
+    explicit Data(HTREEITEM h) : handle(h) {}
+    HTREEITEM handle;
+  };
+
+  HTREEITEM HandleOf(const wxTreeItemId& id) const {
+    auto* data = id.IsOk() ? static_cast<Data*>(GetItemData(id)) : nullptr;
+    return data ? data->handle : nullptr;
+  }
+
+  void Toggle(const wxTreeItemId& id) {
+    c_Window* s = WindowState(handle_);
+    HTREEITEM item = HandleOf(id);
+    if (!s || !item) return;
+    for (const auto& it : s->tree)
+      if (it.handle == item) {
+        user::CheckTreeItem(handle_, item, !it.checked);
+        return;
+      }
+  }
+
+  void MakeMarks() {
+    const wxSize box = wxRendererNative::Get().GetCheckBoxSize(this);
+    auto* marks = new wxImageList(box.x, box.y, true, 3);
+    for (int flags : {0, int(wxCONTROL_CHECKED), int(wxCONTROL_UNDETERMINED)}) {
+      wxBitmap bitmap(box.x, box.y, 32);
+      {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        wxRendererNative::Get().DrawCheckBox(this, dc, wxRect(0, 0, box.x, box.y), flags);
+      }
+      marks->Add(bitmap);
+    }
+    AssignStateImageList(marks);
+  }
+
+  HWND handle_;
+  std::map<HTREEITEM, wxTreeItemId> ids_;
+  std::vector<std::pair<HTREEITEM, HTREEITEM>> shape_;
 };
 
 class Timer : public wxTimer {
@@ -512,6 +698,13 @@ class WxBackend : public c_UiBackend {
     if (!widget) return;
     w->backendData = widget;
     if (w->cls == WindowClass::Dialog) BindSkinnedBackground(widget, h);
+    // The focus the user moves (a click, Tab) moves in our layer too, so the window that loses it
+    // hears WM_KILLFOCUS as it would from the system.
+    if (w->cls == WindowClass::Control)
+      widget->Bind(wxEVT_SET_FOCUS, [h](wxFocusEvent& e) {
+        e.Skip();
+        if (!g_syncing && IsWindow(h) && GetFocus() != h) SetFocus(h);
+      });
     SkinControl(h, widget);
     Sync(h, Aspect::Text);
     Sync(h, Aspect::Items);
@@ -632,13 +825,8 @@ class WxBackend : public c_UiBackend {
         }
         return l;
       }
-      case ControlKind::Spin: {
-        auto* s = new wxSpinButton(parent, wxID_ANY, at, size, wxSP_VERTICAL);
-        s->SetRange(-1000000, 1000000);
-        s->Bind(wxEVT_SPIN_UP, [h](wxSpinEvent& e) { e.Veto(); user::Spin(h, 1); });
-        s->Bind(wxEVT_SPIN_DOWN, [h](wxSpinEvent& e) { e.Veto(); user::Spin(h, -1); });
-        return s;
-      }
+      case ControlKind::Spin:
+        return new SpinArrows(parent, h, at, size);
       case ControlKind::Tab: {
         auto* n = new wxNotebook(parent, wxID_ANY, at, size);
         n->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [h](wxBookCtrlEvent& e) {
@@ -646,23 +834,8 @@ class WxBackend : public c_UiBackend {
         });
         return n;
       }
-      case ControlKind::Tree: {
-        auto* t = new wxTreeCtrl(parent, wxID_ANY, at, size, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
-        t->Bind(wxEVT_TREE_ITEM_ACTIVATED, [h, t](wxTreeEvent& e) {
-          c_Window* s = WindowState(h);
-          auto* data = static_cast<wxTreeItemData*>(t->GetItemData(e.GetItem()));
-          if (!s || !data) return;
-          auto item = reinterpret_cast<HTREEITEM>(data->GetId().GetID());
-          for (const auto& it : s->tree)
-            if (it.handle == item) user::CheckTreeItem(h, item, !it.checked);
-        });
-        t->Bind(wxEVT_TREE_SEL_CHANGED, [h, t](wxTreeEvent& e) {
-          if (g_syncing || !e.GetItem().IsOk()) return;
-          auto* data = static_cast<wxTreeItemData*>(t->GetItemData(e.GetItem()));
-          if (data) user::SelectTreeItem(h, reinterpret_cast<HTREEITEM>(data->GetId().GetID()));
-        });
-        return t;
-      }
+      case ControlKind::Tree:
+        return new LayerTree(parent, h, at, size);
       case ControlKind::Progress:
         return new wxGauge(parent, wxID_ANY, 100, at, size);
     }
@@ -670,38 +843,76 @@ class WxBackend : public c_UiBackend {
   }
 
   // Keys go to our field first: it applies its typing rules and the widget then shows the
-  // result, so both backends type alike.
+  // result, so both backends type alike.  What the toolkit changes by itself (the caret and the
+  // selection, by mouse or shifted keys) is read back into our field once it has happened.
+  static void ReadSelection(HWND h) {
+    c_Window* w = WindowState(h);
+    auto* t = dynamic_cast<wxTextCtrl*>(WidgetOf(h));
+    if (!w || !t || t->GetValue() != ToWx(w->text)) return;
+    long from = 0, to = 0;
+    t->GetSelection(&from, &to);
+    w->selStart = static_cast<std::size_t>(from);
+    w->selEnd = static_cast<std::size_t>(to);
+  }
+
   void BindTyping(wxTextCtrl* t, HWND h) {
+    auto later = [h](auto& e) {
+      e.Skip();
+      if (wxTheApp) wxTheApp->CallAfter([h] { ReadSelection(h); });
+    };
+    t->Bind(wxEVT_KEY_UP, [later](wxKeyEvent& e) { later(e); });
+    t->Bind(wxEVT_LEFT_UP, [later](wxMouseEvent& e) { later(e); });
+    t->Bind(wxEVT_LEFT_DCLICK, [later](wxMouseEvent& e) { later(e); });
+    // A middle-button paste would change the field behind our back.
+    t->Bind(wxEVT_MIDDLE_DOWN, [](wxMouseEvent&) {});
+    t->Bind(wxEVT_MIDDLE_UP, [](wxMouseEvent&) {});
     t->Bind(wxEVT_CHAR, [t, h](wxKeyEvent& e) {
       c_Window* w = WindowState(h);
       if (!w) return;
-      long from = 0, to = 0;
-      t->GetSelection(&from, &to);
-      w->selStart = static_cast<std::size_t>(from);
-      w->selEnd = static_cast<std::size_t>(to);
+      // The toolkit may have taken the selection out of its widget before it tells us of the
+      // key (an input method does); the selection we read last is then the one typed over.
+      if (t->GetValue() == ToWx(w->text)) ReadSelection(h);
       int key = e.GetKeyCode();
+      const bool shift = e.ShiftDown();
       switch (key) {
         case WXK_TAB: e.Skip(); return;
         case WXK_RETURN:
         case WXK_NUMPAD_ENTER: user::Key(h, VK_RETURN); return;
         case WXK_ESCAPE: user::Key(h, VK_ESCAPE); return;
         case WXK_BACK: user::Char(h, '\b'); return;
-        case WXK_DELETE: user::Key(h, VK_DELETE); return;
-        case WXK_LEFT: user::Key(h, VK_LEFT); return;
-        case WXK_RIGHT: user::Key(h, VK_RIGHT); return;
-        case WXK_HOME: user::Key(h, VK_HOME); return;
-        case WXK_END: user::Key(h, VK_END); return;
+        case WXK_DELETE: shift ? user::EditCommand(h, WM_CUT) : user::Key(h, VK_DELETE); return;
+        case WXK_LEFT:
+        case WXK_RIGHT:
+        case WXK_HOME:
+        case WXK_END:
+          // Shifted, the toolkit extends the selection and we read it back afterwards.
+          if (shift || e.ControlDown()) {
+            e.Skip();
+            return;
+          }
+          user::Key(h, key == WXK_LEFT ? VK_LEFT : key == WXK_RIGHT ? VK_RIGHT : key == WXK_HOME ? VK_HOME : VK_END);
+          return;
+        case WXK_INSERT:
+          if (shift) user::EditCommand(h, WM_PASTE);
+          else if (e.ControlDown()) user::EditCommand(h, WM_COPY);
+          return;
         case WXK_UP:
         case WXK_DOWN: e.Skip(); return;
         default: break;
       }
-      if (e.ControlDown() && (key == 'V' || key == 'v' || key == 22)) {
-        std::string text;
-        if (CurrentBackend().GetClipboardText(text))
-          for (char c : text) user::Char(h, c);
+      if (e.ControlDown() && !e.AltDown()) {
+        // The editing shortcuts are ours; the toolkit's others (undo, word deletion) would
+        // change the widget without the field, so they do nothing.
+        switch (key) {
+          case WXK_CONTROL_A: user::EditCommand(h, EM_SETSEL); break;
+          case WXK_CONTROL_C: user::EditCommand(h, WM_COPY); break;
+          case WXK_CONTROL_X: user::EditCommand(h, WM_CUT); break;
+          case WXK_CONTROL_V: user::EditCommand(h, WM_PASTE); break;
+          default: break;
+        }
         return;
       }
-      if (e.ControlDown() || e.AltDown()) {
+      if (e.AltDown()) {
         e.Skip();
         return;
       }
@@ -788,6 +999,8 @@ class WxBackend : public c_UiBackend {
     } else if (auto* v = dynamic_cast<wxVListBox*>(widget)) {
       v->SetSelection(w->current);
       v->Refresh();
+    } else if (auto* tree = dynamic_cast<LayerTree*>(widget)) {
+      tree->MirrorSelection(*w);
     } else if (auto* n = dynamic_cast<wxNotebook*>(widget)) {
       if (w->current >= 0 && static_cast<std::size_t>(w->current) < n->GetPageCount()) n->ChangeSelection(static_cast<std::size_t>(w->current));
     } else if (!selectionOnly) {
@@ -816,18 +1029,8 @@ class WxBackend : public c_UiBackend {
         if (i >= n->GetPageCount()) n->AddPage(new wxPanel(n), "");
         n->SetPageText(i, items[i]);
       }
-    } else if (auto* t = dynamic_cast<wxTreeCtrl*>(widget)) {
-      t->DeleteAllItems();
-      wxTreeItemId root = t->AddRoot("");
-      std::map<HTREEITEM, wxTreeItemId> ids;
-      for (const auto& it : w->tree) {
-        wxTreeItemId parent = it.parent ? ids[it.parent] : root;
-        auto* data = new wxTreeItemData;
-        data->SetId(wxTreeItemId(reinterpret_cast<void*>(it.handle)));
-        ids[it.handle] = t->AppendItem(parent, (it.half ? wxString("[-] ") : it.checked ? wxString("[x] ") : wxString("[ ] ")) + ToWx(it.text),
-                                       -1, -1, data);
-      }
-      t->ExpandAll();
+    } else if (auto* t = dynamic_cast<LayerTree*>(widget)) {
+      t->Mirror(*w);
     }
     SyncText(w, widget, true);
   }
@@ -970,6 +1173,59 @@ RECT ToolkitRect(HWND control) {
   if (!widget) return RECT{};
   wxRect r = widget->GetRect();
   return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+RECT ToolkitScreenRect(HWND control) {
+  wxWindow* widget = ControlWidget(control);
+  if (!widget) return RECT{};
+  wxRect r = widget->GetScreenRect();
+  return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+RECT ToolkitItemRect(HWND control, int index) {
+  auto* n = dynamic_cast<wxNotebook*>(ControlWidget(control));
+  if (!n || !n->IsShownOnScreen()) return RECT{};
+  // The toolkit tells which tab is under a point, not where a tab is: walk the tab row.
+  wxSize size = n->GetSize();
+  for (int y = 2; y < std::min(size.y, 60); y += 2) {
+    int left = -1, right = -1;
+    for (int x = 0; x < size.x; ++x) {
+      bool on = n->HitTest(wxPoint(x, y)) == index;
+      if (on && left < 0) left = x;
+      if (on) right = x;
+    }
+    if (left >= 0) {
+      wxPoint at = n->ClientToScreen(wxPoint(left, y));
+      return RECT{at.x, at.y - 2, at.x + right - left + 1, at.y + 2};
+    }
+  }
+  return RECT{};
+}
+
+RECT ToolkitTreeItemRect(HWND tree, HTREEITEM item, bool checkMark) {
+  auto* t = dynamic_cast<LayerTree*>(ControlWidget(tree));
+  wxRect r;
+  if (!t || !t->IdOf(item).IsOk() || !t->GetBoundingRect(t->IdOf(item), r, true)) return RECT{};
+  if (checkMark) {
+    // The state image stands just before the text.
+    wxSize box = wxRendererNative::Get().GetCheckBoxSize(t);
+    r = wxRect(r.x - box.x - 3, r.y + (r.height - box.y) / 2, box.x, box.y);
+  }
+  wxPoint at = t->ClientToScreen(r.GetTopLeft());
+  return RECT{at.x, at.y, at.x + r.width, at.y + r.height};
+}
+
+int ToolkitTreeMark(HWND tree, HTREEITEM item) {
+  auto* t = dynamic_cast<LayerTree*>(ControlWidget(tree));
+  if (!t || !t->IdOf(item).IsOk()) return -1;
+  int state = t->GetItemState(t->IdOf(item));
+  return state == wxTREE_ITEMSTATE_NONE ? -1 : state;
+}
+
+std::string ToolkitTreeText(HWND tree, HTREEITEM item) {
+  auto* t = dynamic_cast<LayerTree*>(ControlWidget(tree));
+  if (!t || !t->IdOf(item).IsOk()) return std::string();
+  return ToCp1252(t->GetItemText(t->IdOf(item)));
 }
 
 std::string ToolkitText(HWND control) {

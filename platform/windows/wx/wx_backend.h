@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/windows/messages.h"
 #include "platform/windows/types.h"
 
 namespace korvel::win {
@@ -33,6 +34,15 @@ bool ToolkitChar(HWND control, char character);
 bool ToolkitSelect(HWND control, int index);  // drop-down list, list box, tab control
 // Where the control's widget is, in its parent (pixels).
 RECT ToolkitRect(HWND control);
+// Where the control's widget is on the screen (pixels), for tests that move the real pointer.
+RECT ToolkitScreenRect(HWND control);
+// Where item index of a tab control (its tab) is on the screen; empty when it is not shown.
+RECT ToolkitItemRect(HWND control, int index);
+// Where a tree item's text (or, with checkMark, its check box) is on the screen.
+RECT ToolkitTreeItemRect(HWND tree, HTREEITEM item, bool checkMark);
+// The check box a tree item shows: 0 unchecked, 1 checked, 2 half-checked, -1 none; and its text.
+int ToolkitTreeMark(HWND tree, HTREEITEM item);
+std::string ToolkitTreeText(HWND tree, HTREEITEM item);
 // What the control's widget shows (its label or field text), as the system's text.
 std::string ToolkitText(HWND control);
 
