@@ -46,7 +46,13 @@ function(korvel_test name)
   # would split a list of ENVIRONMENT entries and keep only the first.
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR "env;TZ=UTC;LC_ALL=C;${A_ENV}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # Tests that show real windows share one X display (and its one pointer and keyboard): they
+  # take turns, so one test's windows never lie over another's or take its clicks.
+  set(lock "")
+  if("kv_platform_windows_wx" IN_LIST A_LIBS OR "kv_platform_tray_wx" IN_LIST A_LIBS)
+    set(lock PROPERTIES RESOURCE_LOCK x_display)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${lock})
 endfunction()
 
 # korvel_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program (not part of the test run).
