@@ -2,7 +2,9 @@
 
 #include "platform/codepage/codepage.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -20,6 +22,7 @@
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/html/htmlwin.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/listbox.h>
@@ -503,6 +506,65 @@ bool SpawnOpener(const std::string& target) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Help pages in a window of ours, for a desktop without a web browser to show them in: the
+// pages are plain HTML that the toolkit renders itself.  One window, reused for every topic.
+class HelpWindow : public wxFrame {
+ public:
+  HelpWindow() : wxFrame(nullptr, wxID_ANY, "Korvel Help", wxDefaultPosition, wxSize(560, 480)) {
+    html_ = new wxHtmlWindow(this, wxID_ANY);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
+  }
+  ~HelpWindow() override { Current() = nullptr; }
+  static HelpWindow*& Current() {
+    static HelpWindow* window = nullptr;
+    return window;
+  }
+  static bool Show(const std::string& url) {
+    if (!Current()) Current() = new HelpWindow;
+    HelpWindow* w = Current();
+    if (!w->html_->LoadPage(wxString::FromUTF8(url.c_str()))) return false;
+    w->page_ = url;
+    w->wxFrame::Show();
+    w->Raise();
+    return true;
+  }
+  const std::string& Page() const { return page_; }
+
+ private:
+  wxHtmlWindow* html_;
+  std::string page_;
+};
+
+// The first line a program prints, or "" when it cannot run.
+std::string FirstLineOf(const char* program, const char* argument1, const char* argument2) {
+  int out[2];
+  if (pipe(out) != 0) return std::string();
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, out[1], 1);
+  posix_spawn_file_actions_addclose(&files, out[0]);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  const char* argv[] = {program, argument1, argument2, nullptr};
+  pid_t pid = 0;
+  int spawned = posix_spawnp(&pid, program, &files, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&files);
+  close(out[1]);
+  std::string text;
+  char buffer[256];
+  ssize_t n;
+  while (spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  if (spawned == 0) waitpid(pid, nullptr, 0);
+  std::size_t end = text.find('\n');
+  return end == std::string::npos ? text : text.substr(0, end);
+}
+
+// Whether the desktop names a web browser ($BROWSER, or the default the desktop's settings keep).
+bool BrowserConfigured() {
+  if (const char* browser = std::getenv("BROWSER"); browser && *browser) return true;
+  return !FirstLineOf("xdg-settings", "get", "default-web-browser").empty();
+}
+
 class WxBackend : public c_UiBackend {
  public:
   int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override {
@@ -681,7 +743,12 @@ class WxBackend : public c_UiBackend {
     return ok;
   }
 
-  bool ShowHelp(HWND, const std::string& url) override { return OpenAddress(url); }
+  bool ShowHelp(HWND, const std::string& url) override {
+    // Without a browser the desktop's opener would fail only after a while, and say so in a
+    // box; our own window shows the page at once.
+    if (BrowserConfigured() && OpenAddress(url)) return true;
+    return HelpWindow::Show(url);
+  }
 
   bool OpenAddress(const std::string& address) override {
     if (SpawnOpener(address)) return true;
@@ -856,8 +923,11 @@ class WxBackend : public c_UiBackend {
   }
 
   void BindTyping(wxTextCtrl* t, HWND h) {
+    // A release ends what the press began (a double-click's word, a drag, a shifted arrow), and
+    // comes before the next key; what happens later still is read once it has happened.
     auto later = [h](auto& e) {
       e.Skip();
+      ReadSelection(h);
       if (wxTheApp) wxTheApp->CallAfter([h] { ReadSelection(h); });
     };
     t->Bind(wxEVT_KEY_UP, [later](wxKeyEvent& e) { later(e); });
@@ -1110,6 +1180,7 @@ void ProcessToolkitEvents() {
 
 void StopWindowed() {
   if (!g_started) return;
+  if (HelpWindow::Current()) HelpWindow::Current()->Destroy();
   for (HWND h : TopLevelWindows()) DestroyWindow(h);
   ProcessToolkitEvents();
   SetBackend(g_previous);
@@ -1226,6 +1297,11 @@ std::string ToolkitTreeText(HWND tree, HTREEITEM item) {
   auto* t = dynamic_cast<LayerTree*>(ControlWidget(tree));
   if (!t || !t->IdOf(item).IsOk()) return std::string();
   return ToCp1252(t->GetItemText(t->IdOf(item)));
+}
+
+std::string ToolkitHelpPage() {
+  HelpWindow* w = HelpWindow::Current();
+  return w && w->IsShown() ? w->Page() : std::string();
 }
 
 std::string ToolkitText(HWND control) {

@@ -43,6 +43,8 @@ RECT ToolkitTreeItemRect(HWND tree, HTREEITEM item, bool checkMark);
 // The check box a tree item shows: 0 unchecked, 1 checked, 2 half-checked, -1 none; and its text.
 int ToolkitTreeMark(HWND tree, HTREEITEM item);
 std::string ToolkitTreeText(HWND tree, HTREEITEM item);
+// The page our own help window shows (file: URL), or "" when it is not open.
+std::string ToolkitHelpPage();
 // What the control's widget shows (its label or field text), as the system's text.
 std::string ToolkitText(HWND control);
 
