@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "astro/moon_theory.h"
+#include "common/deltat.h"
 #include "common/localtime.h"
 
 using korvel::astro::CalendarFromJulianDate;
@@ -92,8 +93,10 @@ int AstroGetPhaseTime(const c_Date& date, int* hour, int* minute) {
   const double s = JulianDayNumberOf(date) + 0.5;
   const auto phases = FindPhases(s);
   for (int i = 0; i < 5; ++i) {
+    // The phase series gives dynamical time; the local clock follows universal time, ΔT behind.
+    const double universal = korvel::UniversalFromTerrestrial(phases.jd[i]);
     c_Date local(date);
-    const double jdLocal = UniversalToLocal(phases.jd[i], local);
+    const double jdLocal = UniversalToLocal(universal, local);
     double hours = (jdLocal - StartOfDay(jdLocal)) * 24.0;
     int h = static_cast<int>(hours);
     int m = static_cast<int>((hours - h) * 60.0);

@@ -277,7 +277,6 @@ void RunHorizonEstimate(double jdUt, double siderealRadians, double rightAscensi
   const double phi = g_site.latitudeDegrees / kDegreesPerRadian;
   const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
   const double cosDec = std::cos(declinationRadians), sinDec = std::sin(declinationRadians);
-  if (cosPhi == 0.0 || cosDec == 0.0) return;
 
   double n;
   if (e.body == Body::Sun) {
@@ -287,6 +286,11 @@ void RunHorizonEstimate(double jdUt, double siderealRadians, double rightAscensi
     const double parallax = std::asin(1.0 / (kEarthRadiiPerAu * Position().moonDistanceAu));
     n = std::sin(0.7274924 * parallax - 0.009890199094634533 - 3.874e-7);
   }
+  const double sinAltitude = sinPhi * sinDec + cosPhi * cosDec * std::cos(hourAngle);
+  e.marginDegrees =
+      (std::asin(std::fmax(-1.0, std::fmin(1.0, sinAltitude))) - std::asin(n)) * kDegreesPerRadian;
+  if (cosPhi == 0.0 || cosDec == 0.0) return;
+
   const double y = (n - sinPhi * sinDec) / (cosPhi * cosDec);
   if (!(y > -1.0 && y < 1.0)) return;
   e.hasEvents = true;
@@ -295,6 +299,11 @@ void RunHorizonEstimate(double jdUt, double siderealRadians, double rightAscensi
                    (kTwoPi * cosPhi * cosDec * cosDec) / std::sqrt(1.0 - y * y);
   e.rise = x - k * (1.0 + z) * (hourAngle + h0);
   e.set = x - k * (1.0 - z) * (hourAngle - h0);
+}
+
+double HorizonMargin(Body body, double jdUt) {
+  EvaluateBody(body, jdUt);
+  return g_estimate.marginDegrees;
 }
 
 double EvaluateBody(Body body, double jdUt) {

@@ -25,6 +25,9 @@ struct HorizonEstimate {
   Body body = Body::Sun;
   double transit = 0.0, rise = -10.0, set = -10.0;
   bool hasEvents = false;
+  // How far the body's centre (geocentric, apparent) is above the altitude at which the estimate
+  // puts its rise and set, degrees: zero at an exact rise or set.
+  double marginDegrees = 0.0;
 };
 
 HorizonEstimate& Estimate();
@@ -35,6 +38,9 @@ void RunHorizonEstimate(double jdUt, double siderealRadians, double rightAscensi
 // Evaluates the body at an instant (UT): sets the instant, the Earth, then the apparent place.
 // Returns the refracted altitude in degrees.
 double EvaluateBody(Body body, double jdUt);
+
+// Evaluates the body at jdUt and returns its horizon margin (HorizonEstimate::marginDegrees).
+double HorizonMargin(Body body, double jdUt);
 
 double DayStart(double jd);
 double LocalMeanNoon(double jd);

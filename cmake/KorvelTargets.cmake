@@ -42,10 +42,11 @@ function(korvel_test name)
     KORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
     KORVEL_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
-  # The test environment goes through env(1) as the program's launcher: gtest_discover_tests
-  # would split a list of ENVIRONMENT entries and keep only the first.
+  # The test environment goes through the launcher (tests/support/sandbox-run: a home, XDG
+  # folders and registry of the run's own, then env(1)): gtest_discover_tests would split a list
+  # of ENVIRONMENT entries and keep only the first.
   set_target_properties(${name} PROPERTIES
-    CROSSCOMPILING_EMULATOR "env;TZ=UTC;LC_ALL=C;${A_ENV}")
+    CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tests/support/sandbox-run;TZ=UTC;LC_ALL=C;${A_ENV}")
   # Tests that show real windows share one X display (and its one pointer and keyboard): they
   # take turns, so one test's windows never lie over another's or take its clicks.
   set(lock "")

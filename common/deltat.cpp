@@ -7,9 +7,10 @@ namespace korvel {
 namespace {
 
 constexpr int kFirstYear = 1620;
-constexpr int kYears = 394;  // 1620 to 2013
+constexpr int kYears = 406;  // 1620 to 2025
 
-// ΔT at the start of each year, in units of 0.01 s.
+// ΔT at the start of each year, in units of 0.01 s; observed through 2025 (the rows from 2004
+// on were once forecasts, up to 5 s too large by 2013, and are now the observed values).
 constexpr std::int16_t kDeltaT[kYears] = {
     12400, 11900, 11500, 11000, 10600, 10200, 9800, 9500, 9100, 8800,  // 1620
     8500,  8200,  7900,  7700,  7400,  7200,  7000, 6700, 6500, 6300,  // 1630
@@ -49,11 +50,13 @@ constexpr std::int16_t kDeltaT[kYears] = {
     4018,  4117,  4223,  4337,  4449,  4548,  4646, 4752, 4853, 4959,  // 1970
     5054,  5138,  5217,  5296,  5379,  5434,  5487, 5532, 5582, 5630,  // 1980
     5686,  5757,  5831,  5912,  5998,  6078,  6163, 6230, 6297, 6347,  // 1990
-    6383,  6409,  6430,  6446,  6500,  6600,  6700, 6800, 6900, 7000,  // 2000
-    7100,  7200,  7300,  7400,                                         // 2010
+    6383,  6409,  6430,  6446,  6457,  6469,  6485, 6515, 6546, 6578,  // 2000
+    6607,  6632,  6660,  6691,  6728,  6764,  6810, 6859, 6897, 6922,  // 2010
+    6936,  6936,  6929,  6920,  6917,  6914,                           // 2020
 };
 
 constexpr int kLastYear = kFirstYear + kYears - 1;
+constexpr double kPredictionYears = 100.0;  // from the last observed year to the parabola
 
 // Besselian interpolation in the yearly table, in units of 0.01 s.  Each higher difference is
 // used only where the table has the neighbours it needs.
@@ -87,17 +90,34 @@ double InterpolateTable(double year) {
   return a;
 }
 
+// The long-term parabola of Morrison and Stephenson (2004), seconds, and its slope per year.
+double LongTermParabola(double year) {
+  const double u = (year - 1820.0) / 100.0;
+  return -20.0 + 32.0 * u * u;
+}
+double LongTermSlope(double year) { return 0.64 * (year - 1820.0) / 100.0; }
+
+// After the last observed year: a cubic that starts with the last observed value and slope and
+// meets the long-term parabola, value and slope, a century later; the parabola after that.
+// The Earth's rotation cannot be forecast to better than seconds a decade out, so the curve
+// only has to be smooth and sensible, not exact.
+double Prediction(double year) {
+  const double start = kLastYear, join = kLastYear + kPredictionYears;
+  if (year >= join) return LongTermParabola(year);
+  const double p0 = 0.01 * kDeltaT[kYears - 1];
+  const double m0 = 0.01 * (kDeltaT[kYears - 1] - kDeltaT[kYears - 2]) * kPredictionYears;
+  const double p1 = LongTermParabola(join);
+  const double m1 = LongTermSlope(join) * kPredictionYears;
+  const double s = (year - start) / kPredictionYears, s2 = s * s, s3 = s2 * s;
+  return (2 * s3 - 3 * s2 + 1) * p0 + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * p1 +
+         (s3 - s2) * m1;
+}
+
 }  // namespace
 
 double DeltaTSeconds(double year) {
   if (!std::isfinite(year)) return std::nan("");
-  if (year > kLastYear) {
-    // Continue the last slope and bend it so that the curve meets the value of a century earlier.
-    const double b = year - kLastYear;
-    const double p = kDeltaT[kYears - 1] - kDeltaT[kYears - 2];
-    const double q = (kDeltaT[kYears - 101] - (kDeltaT[kYears - 1] - 100.0 * p)) * 0.0001;
-    return 0.01 * (kDeltaT[kYears - 1] + p * b + q * b * b);
-  }
+  if (year > kLastYear) return Prediction(year);
   if (year < 948.0) {
     const double b = (year - 2000.0) / 100.0 + 3.75;
     return 35.0 * b * b + 40.0;
@@ -117,6 +137,15 @@ double DeltaTYearOfJulianDate(double julianDate) { return 2000.0 + (julianDate -
 
 double TerrestrialFromUniversal(double julianDateUt) {
   return julianDateUt + DeltaTSeconds(DeltaTYearOfJulianDate(julianDateUt)) / 86400.0;
+}
+
+double UniversalFromTerrestrial(double julianDateTt) {
+  // ΔT is taken at the universal instant, as TerrestrialFromUniversal takes it; it changes by
+  // well under a second a day, so a few fixed-point steps settle it.
+  double ut = julianDateTt;
+  for (int i = 0; i < 3; ++i)
+    ut = julianDateTt - DeltaTSeconds(DeltaTYearOfJulianDate(ut)) / 86400.0;
+  return ut;
 }
 
 }  // namespace korvel

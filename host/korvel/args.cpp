@@ -1,5 +1,7 @@
 #include "host/korvel/args.h"
 
+#include "platform/codepage/codepage.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -66,6 +68,14 @@ double ParseNumber(const std::string& text, double lo, double hi, const std::str
   return v;
 }
 
+std::string CodePageText(const std::string& utf8Word) {
+  std::string text, refused;
+  if (korvel::codepage::FromUtf8Exactly(utf8Word, &text, &refused)) return text;
+  if (refused.empty()) throw TextRefused("an argument is not UTF-8 text");
+  throw TextRefused("\"" + utf8Word + "\" holds " + refused + ", which the code page " +
+                    std::to_string(korvel::codepage::Active()) + " of this locale cannot hold");
+}
+
 Args::Args(std::string command, std::vector<std::string> words)
     : command_(std::move(command)), words_(std::move(words)) {}
 
@@ -81,6 +91,14 @@ bool Args::Flag(const std::string& name) {
 }
 
 std::optional<std::string> Args::Option(const std::string& name) {
+  auto v = TakeOption(name);
+  if (v) *v = CodePageText(*v);
+  return v;
+}
+
+std::optional<std::string> Args::OptionPath(const std::string& name) { return TakeOption(name); }
+
+std::optional<std::string> Args::TakeOption(const std::string& name) {
   for (auto it = words_.begin(); it != words_.end(); ++it) {
     if (*it == "--") break;
     if (*it == name) {
@@ -108,6 +126,18 @@ std::optional<std::string> Args::Peek() const {
 }
 
 std::optional<std::string> Args::Next() {
+  auto v = TakeNext();
+  if (v) *v = CodePageText(*v);
+  return v;
+}
+
+std::string Args::RequiredPath(const std::string& what) {
+  auto v = TakeNext();
+  if (!v) throw UsageError("missing " + what);
+  return *v;
+}
+
+std::optional<std::string> Args::TakeNext() {
   bool literal = false;
   for (auto it = words_.begin(); it != words_.end(); ++it) {
     if (!literal && *it == "--") {

@@ -1,6 +1,11 @@
 #pragma once
 // Command-line words of one subcommand: options ("--name" or "--name VALUE") and positionals.
-// A usage fault throws UsageError, which main() turns into one line on standard error and exit 2.
+// A usage fault throws UsageError, which main() turns into one line on standard error and exit 2;
+// its message is UTF-8, like everything the command prints.
+//
+// The words arrive in UTF-8 and texts leave here in the process's code page (the form every text
+// of the system has); a word the code page cannot hold is refused (TextRefused).  Paths are names
+// in the file system and are handed over as they came (the ...Path accessors).
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,6 +16,20 @@ namespace korvel::cli {
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// An input file that cannot be read or is not of the kind asked for ("is not an events file"):
+// main() prints its one line and exits 1.
+struct InputError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A word that is not UTF-8 or holds a character the code page has no byte for.
+struct TextRefused : UsageError {
+  using UsageError::UsageError;
+};
+
+// A command-line word in the code page; throws TextRefused.
+std::string CodePageText(const std::string& utf8Word);
 
 struct IsoDate {
   int year = 0, month = 0, day = 0;
@@ -37,6 +56,9 @@ class Args {
   std::optional<std::string> Next();
   // Takes the next positional word or throws UsageError naming it.
   std::string Required(const std::string& what);
+  // The same for a file or folder name, as the file system spells it.
+  std::optional<std::string> OptionPath(const std::string& name);
+  std::string RequiredPath(const std::string& what);
   // All that is left is positional; throws UsageError for an unknown "--option" or extra words.
   void Done();
   bool Empty() const { return words_.empty(); }
@@ -44,6 +66,9 @@ class Args {
   std::optional<std::string> Peek() const;
 
  private:
+  std::optional<std::string> TakeOption(const std::string& name);
+  std::optional<std::string> TakeNext();
+
   std::string command_;
   std::vector<std::string> words_;
 };

@@ -39,15 +39,15 @@ int RunAgenda(Args& args) {
   if (json) {
     for (const auto& e : entries) {
       PrintJsonLine(Json{{"date", IsoText(e.date)},
-                         {"heading", Cp1252ToUtf8(e.heading)},
-                         {"text", Cp1252ToUtf8(e.text)},
+                         {"heading", Utf8(e.heading)},
+                         {"text", Utf8(e.text)},
                          {"time", e.time.empty() ? Json(nullptr) : Json(e.time)},
-                         {"list", Cp1252ToUtf8(e.list)},
+                         {"list", Utf8(e.list)},
                          {"source", e.source}});
     }
     return 0;
   }
-  std::printf("Agenda of %s\n", Cp1252ToUtf8(host.User().name).c_str());
+  std::printf("Agenda of %s\n", Utf8(host.User().name).c_str());
   if (entries.empty()) {
     std::printf("\n  No events%s.\n", dayCount ? " in these days" : " coming up");
     return 0;
@@ -57,15 +57,17 @@ int RunAgenda(Args& args) {
   int lastDay = -1;
   for (const auto& e : entries) {
     if (e.date.GetDayNumber() != lastDay) {
-      std::printf("\n%s  (%s)\n", Cp1252ToUtf8(e.heading).c_str(), IsoText(e.date).c_str());
+      std::printf("\n%s  (%s)\n", Utf8(e.heading).c_str(), IsoText(e.date).c_str());
       lastDay = e.date.GetDayNumber();
     }
     if (timeWidth > 0)
-      std::printf("  %-*s  %s", static_cast<int>(timeWidth), e.timeText.c_str(), Cp1252ToUtf8(e.text).c_str());
+      // Padded before the conversion: a code-page byte is one character on the terminal.
+      std::printf("  %s  %s", Utf8(e.timeText + std::string(timeWidth - e.timeText.size(), ' ')).c_str(),
+                  Utf8(e.text).c_str());
     else
-      std::printf("  %s", Cp1252ToUtf8(e.text).c_str());
-    if (!e.list.empty()) std::printf("  [%s]", Cp1252ToUtf8(e.list).c_str());
-    if (e.source != "user") std::printf("  <%s>", Cp1252ToUtf8(e.source).c_str());
+      std::printf("  %s", Utf8(e.text).c_str());
+    if (!e.list.empty()) std::printf("  [%s]", Utf8(e.list).c_str());
+    if (e.source != "user") std::printf("  <%s>", Utf8(e.source).c_str());
     std::printf("\n");
   }
   return 0;

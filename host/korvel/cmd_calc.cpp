@@ -42,7 +42,7 @@ int PrintDistance(const c_Date& first, const c_Date& second, bool weekdays, bool
     return 0;
   }
   auto day = [](const c_Date& d) {
-    return Iso(d) + " " + Cp1252ToUtf8(korvel::events::WeekdayName(c_Date(d).GetWeekday()));
+    return Iso(d) + " " + Utf8(korvel::events::WeekdayName(c_Date(d).GetWeekday()));
   };
   std::cout << "First date:    " << day(first) << '\n'
             << "Second date:   " << day(second) << '\n'
@@ -60,7 +60,7 @@ int PrintAdded(const c_Date& first, const std::string& count, bool weekdays, boo
   long lo = korvel::events::MinDaysApart(first, weekdays), hi = korvel::events::MaxDaysApart(first, weekdays);
   long n = ParseInteger(count, lo, hi, weekdays ? "the number of weekdays" : "the number of days");
   c_Date second = korvel::events::DateDaysApart(first, static_cast<int>(n), weekdays);
-  std::string weekday = Cp1252ToUtf8(korvel::events::WeekdayName(second.GetWeekday()));
+  std::string weekday = Utf8(korvel::events::WeekdayName(second.GetWeekday()));
   if (json) {
     PrintJsonLine(Json{{"first", Iso(first)}, {"days_apart", n}, {"weekdays", weekdays},
                        {"date", Iso(second)}, {"weekday", weekday}});

@@ -30,8 +30,8 @@ int RunDate(Args& args) {
   }
   args.Done();
   const std::string iso = FormatIsoDate(date.GetYear(), date.GetMonth(), date.GetDay());
-  const std::string longText = Cp1252ToUtf8(LocalDateText(date, false));
-  const std::string shortText = Cp1252ToUtf8(LocalDateText(date, true));
+  const std::string longText = Utf8(LocalDateText(date, false));
+  const std::string shortText = Utf8(LocalDateText(date, true));
   if (json) {
     PrintJsonLine(Json{{"date", iso},
                        {"day_number", date.GetDayNumber()},
@@ -43,7 +43,7 @@ int RunDate(Args& args) {
   }
   std::printf("date        %s\n", iso.c_str());
   std::printf("day number  %d\n", date.GetDayNumber());
-  std::printf("weekday     %s (%d)\n", Cp1252ToUtf8(WeekdayName(date.GetWeekday())).c_str(),
+  std::printf("weekday     %s (%d)\n", Utf8(WeekdayName(date.GetWeekday())).c_str(),
               date.GetWeekday());
   std::printf("ISO week    %d\n", IsoWeek(date));
   std::printf("long        %s\n", longText.c_str());

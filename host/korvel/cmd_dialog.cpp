@@ -47,14 +47,14 @@ int RunDialog(Args& args) {
     for (const std::string& n : korvel::win::DialogTemplateNames()) {
       const korvel::win::DialogTemplate* t = korvel::win::FindDialogTemplate(n);
       if (json)
-        PrintJsonLine(Json{{"name", n}, {"caption", Cp1252ToUtf8(t->caption)}, {"controls", t->controls.size()}});
+        PrintJsonLine(Json{{"name", n}, {"caption", Utf8(t->caption)}, {"controls", t->controls.size()}});
       else
-        std::cout << n << (t->caption.empty() ? "" : "  \"" + Cp1252ToUtf8(t->caption) + "\"") << '\n';
+        std::cout << n << (t->caption.empty() ? "" : "  \"" + Utf8(t->caption) + "\"") << '\n';
     }
     return 0;
   }
   if (!korvel::win::FindDialogTemplate(*name))
-    throw UsageError("no dialog is named \"" + *name + "\" (korvel dialog --list names them)");
+    throw UsageError("no dialog is named \"" + Utf8(*name) + "\" (korvel dialog --list names them)");
   korvel::win::DialogOpener opener = korvel::win::FindDialogOpener(*name);
   return RunInWindow("dialog", [&] {
     HWND host = CreateWindowA("Korvel", HostWindowProc, FALSE);

@@ -84,12 +84,12 @@ int RunLine(Args& args, bool json) {
          {"time_hour", t.GetHour()},
          {"time_minute", t.GetMinute()},
          {"time_mode", t.GetMode()},
-         {"text", Cp1252ToUtf8(e.GetText())},
+         {"text", Utf8(e.GetText())},
          {"reference_year", e.GetReferenceYear()},
          {"delete_when_obsolete", e.GetDeleteWhenObsolete()},
          {"not_before", DayJson(e.GetNotBefore())},
          {"not_after", DayJson(e.GetNotAfter())},
-         {"list_letter", letter ? Json(Cp1252ToUtf8(std::string(1, letter))) : Json(nullptr)},
+         {"list_letter", letter ? Json(Utf8(std::string(1, letter))) : Json(nullptr)},
          {"email_notification", e.GetEmailNotification()},
          {"suppressed_count", e.GetSuppressedCount()},
          {"list_index", e.GetListIndex()},
@@ -99,7 +99,7 @@ int RunLine(Args& args, bool json) {
          {"remain_until_acknowledged", e.GetRemainUntilAcknowledged()},
          {"past_acknowledged_through", DayJson(e.GetPastAcknowledgedThrough())},
          {"fixed_date", DayJson(e.GetFixedDayNumber())},
-         {"description", Cp1252ToUtf8(RuleDescription(e))}};
+         {"description", Utf8(RuleDescription(e))}};
   if (json) {
     PrintJsonLine(j);
     return 0;
@@ -111,7 +111,7 @@ int RunLine(Args& args, bool json) {
     std::printf("%-26s %s\n", key.c_str(), shown.c_str());
   }
   for (const std::string& s : RuleSummaryLines(e))
-    if (!s.empty()) std::printf("%-26s %s\n", "summary", Cp1252ToUtf8(s).c_str());
+    if (!s.empty()) std::printf("%-26s %s\n", "summary", Utf8(s).c_str());
   return 0;
 }
 
@@ -132,7 +132,7 @@ int RunOccurrences(Args& args, bool json) {
   c_Date d(first);
   while (true) {
     if (e.OccursOn(d)) {
-      const std::string text = Cp1252ToUtf8(ExpandEventText(e, d));
+      const std::string text = Utf8(ExpandEventText(e, d));
       if (json)
         PrintJsonLine(Json{{"date", IsoText(d)}, {"text", text}});
       else
@@ -150,7 +150,7 @@ int RunEvent(Args& args) {
   if (verb == "add") return RunEventAdd(args);
   if (verb == "line") return RunLine(args, json);
   if (verb == "occurrences") return RunOccurrences(args, json);
-  throw UsageError("unknown verb \"" + verb + "\" (add, line or occurrences)");
+  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (add, line or occurrences)");
 }
 
 }  // namespace

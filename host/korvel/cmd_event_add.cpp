@@ -4,6 +4,7 @@
 
 #include "host/korvel/args.h"
 #include "host/korvel/event_add.h"
+#include "host/korvel/output.h"
 #include "host/reference/reference_host.h"
 #include "library/events/event_presets.h"
 #include "library/frame/library_state.h"
@@ -49,7 +50,7 @@ int RunEventAdd(Args& args) {
   c_EventList* target = nullptr;
   if (list) {
     target = store.FindListByName(list->c_str(), true);
-    if (!target) throw UsageError("no event list named \"" + *list + "\"");
+    if (!target) throw UsageError("no event list named \"" + Utf8(*list) + "\"");
   }
   if (!target) target = store.DefaultList();
   if (!target && store.GetListCount() == 0 && store.AddList("Events") >= 0) target = store.ListAt(0);
@@ -66,7 +67,7 @@ int RunEventAdd(Args& args) {
     return 1;
   }
   if (!host.SaveEvents()) {
-    std::cerr << "korvel event add: could not write the events file\n";
+    std::cerr << "korvel event add: could not write the events file" << WriteFailureReason() << '\n';
     return 1;
   }
   return 0;

@@ -43,7 +43,7 @@ std::string ListName(c_EventStore& store, const c_Event& e) {
 }
 
 int RunList(Args& args, bool json) {
-  const std::string path = args.Required("the events file");
+  const std::string path = args.RequiredPath("the events file");
   args.Done();
   c_EventGroupTable groups;
   c_EventStore store;
@@ -52,7 +52,7 @@ int RunList(Args& args, bool json) {
   const c_EventList* defaultList = store.DefaultList();
   for (int i = 0; i < store.GetListCount(); ++i) {
     c_EventList* list = store.ListAt(i);
-    const std::string name = Cp1252ToUtf8(list->Name());
+    const std::string name = Utf8(list->Name());
     if (json)
       PrintJsonLine(Json{{"kind", "list"}, {"index", i}, {"id", Guid(list->Id())}, {"name", name},
                          {"default", list == defaultList}});
@@ -62,25 +62,25 @@ int RunList(Args& args, bool json) {
   }
   for (const auto& g : groups) {
     if (json)
-      PrintJsonLine(Json{{"kind", "group"}, {"id", g.id}, {"name", Cp1252ToUtf8(g.name)}});
+      PrintJsonLine(Json{{"kind", "group"}, {"id", g.id}, {"name", Utf8(g.name)}});
     else
-      std::printf("group  %2d  %s\n", g.id, Cp1252ToUtf8(g.name).c_str());
+      std::printf("group  %2d  %s\n", g.id, Utf8(g.name).c_str());
   }
   for (c_Event* e = store.GetHead(); e; e = e->GetNext()) {
-    const std::string text = Cp1252ToUtf8(e->GetText());
-    const std::string description = Cp1252ToUtf8(RuleDescription(*e));
+    const std::string text = Utf8(e->GetText());
+    const std::string description = Utf8(RuleDescription(*e));
     if (json) {
       Json suppressed = Json::array();
       for (int k = 0; k < e->GetSuppressedCount(); ++k) suppressed.push_back(Iso(c_Date(e->GetSuppressedDate(k))));
       PrintJsonLine(Json{{"kind", "event"},
                          {"id", Guid(e->Id())},
-                         {"list", Cp1252ToUtf8(ListName(store, *e))},
+                         {"list", Utf8(ListName(store, *e))},
                          {"group", e->GetGroupId() ? Json(e->GetGroupId()) : Json(nullptr)},
                          {"text", text},
                          {"description", description},
                          {"suppressed", suppressed}});
     } else {
-      std::printf("event  %s  %s  %s%s\n", Guid(e->Id()).c_str(), Cp1252ToUtf8(ListName(store, *e)).c_str(),
+      std::printf("event  %s  %s  %s%s\n", Guid(e->Id()).c_str(), Utf8(ListName(store, *e)).c_str(),
                   text.c_str(), description.c_str());
     }
   }
@@ -90,7 +90,7 @@ int RunList(Args& args, bool json) {
 int RunOccurrences(Args& args, bool json) {
   auto from = args.Option("--from");
   auto to = args.Option("--to");
-  const std::string path = args.Required("the events file");
+  const std::string path = args.RequiredPath("the events file");
   args.Done();
   if (!from || !to) throw UsageError("missing --from DATE or --to DATE");
   const IsoDate f = ParseIsoDate(*from), l = ParseIsoDate(*to);
@@ -101,8 +101,8 @@ int RunOccurrences(Args& args, bool json) {
   for (c_Date d(first);; d.NextDay()) {
     for (c_Event* e = store.GetHead(); e; e = e->GetNext()) {
       if (!e->OccursOn(d)) continue;
-      const std::string list = Cp1252ToUtf8(ListName(store, *e));
-      const std::string text = Cp1252ToUtf8(ExpandEventText(*e, d));
+      const std::string list = Utf8(ListName(store, *e));
+      const std::string text = Utf8(ExpandEventText(*e, d));
       if (json)
         PrintJsonLine(Json{{"date", Iso(d)}, {"list", list}, {"text", text}, {"id", Guid(e->Id())}});
       else
@@ -118,7 +118,7 @@ int RunEvents(Args& args) {
   const std::string verb = args.Required("a verb: list or occurrences");
   if (verb == "list") return RunList(args, json);
   if (verb == "occurrences") return RunOccurrences(args, json);
-  throw UsageError("unknown verb \"" + verb + "\" (list or occurrences)");
+  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (list or occurrences)");
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ std::vector<Week> MonthWeeks(int month, int year) {
 // Centres a single-byte text in width columns (one byte, one column) and converts it for the
 // terminal.
 std::string Centred(const std::string& text, size_t width) {
-  if (text.size() >= width) return Cp1252ToUtf8(text);
+  if (text.size() >= width) return Utf8(text);
   size_t left = (width - text.size()) / 2;
-  return std::string(left, ' ') + Cp1252ToUtf8(text) + std::string(width - text.size() - left, ' ');
+  return std::string(left, ' ') + Utf8(text) + std::string(width - text.size() - left, ' ');
 }
 
 void PrintGrid(int month, int year, const std::vector<Week>& weeks, bool weekNumbers) {
@@ -56,7 +56,7 @@ void PrintGrid(int month, int year, const std::vector<Week>& weeks, bool weekNum
     int weekday = (GetFirstDayOfWeek() + c) % 7 + 1;
     std::string name = std::string(ShortWeekdayName(weekday)).substr(0, 2);
     if (name.size() < 2) name.insert(0, 2 - name.size(), ' ');
-    line += (c ? " " : "") + Cp1252ToUtf8(name);
+    line += (c ? " " : "") + Utf8(name);
   }
   std::printf("%s\n", line.c_str());
 
@@ -83,7 +83,7 @@ void PrintJson(int month, int year, const std::vector<Week>& weeks) {
     for (int d : week.days) days.push_back(d ? Json(FormatIsoDate(year, month, d)) : Json(nullptr));
     PrintJsonLine(Json{{"year", year},
                        {"month", month},
-                       {"month_name", Cp1252ToUtf8(MonthName(month))},
+                       {"month_name", Utf8(MonthName(month))},
                        {"week_number", week.number},
                        {"days", days}});
   }

@@ -34,7 +34,7 @@ const char kUsage[] =
 // A user's notes file: beside the settings file the user list names.  Without a name, the
 // default user the agenda opens ($KORVEL_USER, else the first user), else the first run's file.
 std::string NotesFileOf(Args& args) {
-  auto file = args.Option("--file");
+  auto file = args.OptionPath("--file");
   auto user = args.Option("--user");
   if (file && user) throw UsageError("give --file or --user, not both");
   if (file) return *file;
@@ -44,7 +44,7 @@ std::string NotesFileOf(Args& args) {
   std::string settings;
   if (!name.empty()) {
     settings = FindUser(name);
-    if (settings.empty()) throw UsageError("no user named \"" + name + "\" (korvel user list shows the users)");
+    if (settings.empty()) throw UsageError("no user named \"" + Utf8(name) + "\" (korvel user list shows the users)");
   } else {
     std::vector<UserRecord> users;
     if (ListUsers(&users).ok && !users.empty()) settings = users.front().settingsFile;
@@ -119,7 +119,7 @@ int RunList(Args& args, bool json) {
   c4_View view = GetNotesView(storage);
   for (int row : RowsByDate(view, INT32_MIN, INT32_MAX)) {
     int day = view.GetInt(row, NoteDateProp());
-    std::string text = Cp1252ToUtf8(NotePlainText(ReadNoteText(view, row)));
+    std::string text = Utf8(NotePlainText(ReadNoteText(view, row)));
     if (json) PrintJsonLine(Json{{"date", DateJson(day)}, {"day_number", day}, {"row", row}, {"text", text}});
     else std::cout << DateText(day) << "  " << OneLine(text) << '\n';
   }
@@ -142,10 +142,10 @@ int RunShow(Args& args, bool json) {
     return 1;
   }
   std::string stored = ReadNoteText(view, row);
-  std::string text = Cp1252ToUtf8(NotePlainText(stored));
+  std::string text = Utf8(NotePlainText(stored));
   if (json) {
     PrintJsonLine(Json{{"date", iso}, {"day_number", day}, {"row", row}, {"text", text},
-                       {"rtf", Cp1252ToUtf8(stored)}});
+                       {"rtf", Utf8(stored)}});
   } else {
     std::cout << (rtf ? stored : text) << '\n';
   }
@@ -153,7 +153,7 @@ int RunShow(Args& args, bool json) {
 }
 
 int RunExport(Args& args, bool json) {
-  std::string target = args.Required("the file to export to");
+  std::string target = args.RequiredPath("the file to export to");
   auto from = args.Option("--from");
   auto to = args.Option("--to");
   std::string path = NotesFileOf(args);
@@ -176,7 +176,7 @@ int RunExport(Args& args, bool json) {
         std::cerr << "korvel notes: " << target << " is the notes file itself\n";
         return 1;
       default:
-        std::cerr << "korvel notes: cannot write " << target << '\n';
+        std::cerr << "korvel notes: cannot write " << target << WriteFailureReason() << '\n';
         return 1;
     }
     notes = int(rows.size());
@@ -185,7 +185,7 @@ int RunExport(Args& args, bool json) {
     if (!OpenNotes(path, storage)) return 1;
     notes = GetNotesView(storage).GetSize();
     if (!ExportAllNotes(path, target)) {
-      std::cerr << "korvel notes: cannot copy " << path << " to " << target << '\n';
+      std::cerr << "korvel notes: cannot copy " << path << " to " << target << WriteFailureReason() << '\n';
       return 1;
     }
   }
@@ -200,7 +200,7 @@ int RunNotes(Args& args) {
   if (verb == "list") return RunList(args, json);
   if (verb == "show") return RunShow(args, json);
   if (verb == "export") return RunExport(args, json);
-  throw UsageError("unknown verb \"" + verb + "\" (list, show or export)");
+  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (list, show or export)");
 }
 
 }  // namespace

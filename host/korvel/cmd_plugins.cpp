@@ -58,7 +58,7 @@ int RunList(Args& args, bool json) {
     if (p && p->events) p->events->GetNumberOfEvents(&events);
     if (p && p->info) p->info->GetNumberOfInfos(&infos);
     const std::string module = ModuleOf(row.progId);
-    const std::string display = p ? Cp1252ToUtf8(p->displayName) : "";
+    const std::string display = p ? Utf8(p->displayName) : "";
     if (json) {
       PrintJsonLine(Json{{"name", row.name},
                          {"prog_id", row.progId},
@@ -79,7 +79,7 @@ int RunList(Args& args, bool json) {
 }
 
 int RunRegister(Args& args) {
-  const std::string path = args.Required("the plug-in module file");
+  const std::string path = args.RequiredPath("the plug-in module file");
   args.Done();
   const auto before = plugins::RegisteredPlugins();
   const std::string why = host::RegisterPluginModule(path);
@@ -116,7 +116,7 @@ int RunUnregister(Args& args) {
 const LoadedPlugin* FindLoaded(c_PluginHost& host, const std::string& name) {
   ReportProblems(host.Load());
   const LoadedPlugin* p = host.Find(name);
-  if (!p) std::cerr << "korvel plugins: no plug-in named \"" << name << "\" is loaded\n";
+  if (!p) std::cerr << "korvel plugins: no plug-in named \"" << Utf8(name) << "\" is loaded\n";
   return p;
 }
 
@@ -140,11 +140,11 @@ int RunOccurrences(Args& args, bool json) {
   }
   SHORT count = 0;
   p->events->GetNumberOfEvents(&count);
-  if (!json) std::printf("%s, %d\n", Cp1252ToUtf8(p->displayName).c_str(), year);
+  if (!json) std::printf("%s, %d\n", Utf8(p->displayName).c_str(), year);
   for (SHORT i = 0; i < count; ++i) {
     c_Bstr eventName;
     p->events->GetEventName(i, eventName.out());
-    const std::string text = Cp1252ToUtf8(eventName.Text());
+    const std::string text = Utf8(eventName.Text());
     std::vector<plugins::Occurrence> occurrences;
     bool timeValid = false;
     if (!host::ReadOccurrences(p->events, i, year, &occurrences, &timeValid)) {
@@ -204,8 +204,8 @@ int RunDayInfo(Args& args, bool json) {
     const bool has = SUCCEEDED(p->info->GetDayInfo(i, static_cast<SHORT>(date.month),
                                                    static_cast<SHORT>(date.day),
                                                    static_cast<SHORT>(date.year), text.out()));
-    const std::string item = Cp1252ToUtf8(itemName.Text());
-    const std::string body = Cp1252ToUtf8(text.Text());
+    const std::string item = Utf8(itemName.Text());
+    const std::string body = Utf8(text.Text());
     if (json) {
       PrintJsonLine(Json{{"plugin", p->name},
                          {"info", i},
@@ -257,7 +257,7 @@ int RunPlugins(Args& args) {
   if (verb == "occurrences") return RunOccurrences(args, json);
   if (verb == "dayinfo") return RunDayInfo(args, json);
   if (verb == "configure") return RunConfigure(args);
-  throw UsageError("unknown verb \"" + verb + "\"");
+  throw UsageError("unknown verb \"" + Utf8(verb) + "\"");
 }
 
 }  // namespace

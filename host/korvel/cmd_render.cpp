@@ -52,22 +52,23 @@ int RenderFill(Args& args) {
   BackgroundFill fill;
   fill.valid = true;
   fill.corners = {0xC0C0C0, 0xC0C0C0, 0xC0C0C0, 0xC0C0C0};
-  const auto settings = args.Option("--settings");
+  const auto settings = args.OptionPath("--settings");
   const auto colour = args.Option("--color");
   if (colour && !settings) throw UsageError("--color needs --settings");
   if (settings) {
-    if (!std::filesystem::is_regular_file(*settings)) throw UsageError("no such settings file: \"" + *settings + "\"");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*settings, ec)) throw UsageError("no such settings file: \"" + *settings + "\"");
     SettingsGroups groups;
     ReadSettingsFile(*settings, groups);
     const int base = colour ? static_cast<int>(ParseInteger(*colour, 0, ColorSettings::kCount - 1, "--color")) : 12;
     fill = LoadFillFromSettings(base, groups.colors, groups.packed, groups.images);
   }
   if (auto corners = args.Option("--corners")) fill.corners = ParseCorners(*corners);
-  if (auto image = args.Option("--image")) fill.image = *image;
+  if (auto image = args.OptionPath("--image")) fill.image = *image;
   if (auto kind = args.Option("--kind")) fill.kind = static_cast<int>(ParseInteger(*kind, 0, kFillAuto, "--kind"));
   const auto halign = args.Option("--halign");
   const auto valign = args.Option("--valign");
-  const std::string out = args.Required("OUT.png");
+  const std::string out = args.RequiredPath("OUT.png");
   args.Done();
 
   Picture picture = Picture::ForFill(fill);
@@ -83,7 +84,7 @@ int RenderFill(Args& args) {
     DrawFill(canvas, picture, fill.kind, kv::canvas::Rect{0, 0, width, height});
   }
   if (!image.SavePng(out)) {
-    std::cerr << "korvel render: could not write \"" << out << "\"\n";
+    std::cerr << "korvel render: could not write \"" << out << "\"" << WriteFailureReason() << '\n';
     return 1;
   }
   if (json) {
@@ -93,7 +94,7 @@ int RenderFill(Args& args) {
     j["height"] = height;
     j["kind"] = ResolveFillKind(picture, fill.kind, kv::canvas::Rect{0, 0, width, height});
     j["gradient"] = picture.Gradient();
-    j["image"] = picture.HasImage() ? Json(Cp1252ToUtf8(fill.image)) : Json(nullptr);
+    j["image"] = picture.HasImage() ? Json(Utf8(fill.image)) : Json(nullptr);
     PrintJsonLine(j);
   } else {
     std::cout << "wrote " << out << " (" << width << "x" << height << ")\n";
@@ -104,7 +105,7 @@ int RenderFill(Args& args) {
 int Run(Args& args) {
   const std::string what = args.Required("what to render (fill)");
   if (what == "fill") return RenderFill(args);
-  throw UsageError("unknown thing to render \"" + what + "\" (fill)");
+  throw UsageError("unknown thing to render \"" + Utf8(what) + "\" (fill)");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // korvel settings: every setting of a user's settings file by name, and changing one.
+#include <charconv>
 #include <filesystem>
+#include <system_error>
 #include <iostream>
 
 #include "host/korvel/args.h"
@@ -32,15 +34,31 @@ const char* TypeName(SettingType t) {
   }
 }
 
+// A number as a JSON number when the whole text reads as one (a subnormal "5e-324" does), else
+// the text itself: a value the file holds is never a reason to stop.
+template <class T>
+Json NumberOrText(const std::string& text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [at, ec] = std::from_chars(text.data(), end, value);
+  if (ec == std::errc() && at == end) return value;
+  return Utf8(text);
+}
+
 Json JsonValue(const SettingRow& r, const std::string& text) {
-  if (r.type == SettingType::Integer) return std::stoll(text);
-  if (r.type == SettingType::Real) return std::stod(text);
-  return Cp1252ToUtf8(text);
+  if (r.type == SettingType::Integer) return NumberOrText<long long>(text);
+  if (r.type == SettingType::Real) return NumberOrText<double>(text);
+  return Utf8(text);
 }
 
 std::string ExistingFile(Args& args) {
-  const std::string file = args.Required("FILE.ini");
-  if (!std::filesystem::is_regular_file(file)) throw UsageError("no such settings file: \"" + file + "\"");
+  const std::string file = args.RequiredPath("FILE.ini");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    if (ec && ec != std::errc::no_such_file_or_directory)
+      throw InputError("cannot read the settings file \"" + file + "\": " + ec.message());
+    throw UsageError("no such settings file: \"" + file + "\"");
+  }
   return file;
 }
 
@@ -49,7 +67,7 @@ int Show(Args& args) {
   const std::string file = ExistingFile(args);
   const std::string group = args.Next().value_or("");
   args.Done();
-  if (!group.empty() && !IsSettingGroup(group)) throw UsageError("unknown setting group \"" + group + "\"");
+  if (!group.empty() && !IsSettingGroup(group)) throw UsageError("unknown setting group \"" + Utf8(group) + "\"");
   SettingsGroups groups;
   ReadSettingsFile(file, groups);
   for (const SettingRow& r : ListSettings(groups, group)) {
@@ -63,8 +81,8 @@ int Show(Args& args) {
       j["default"] = JsonValue(r, r.defaultValue);
       PrintJsonLine(j);
     } else {
-      std::cout << r.group << '.' << r.name << " = " << Cp1252ToUtf8(r.value);
-      if (r.value != r.defaultValue) std::cout << "  (default " << Cp1252ToUtf8(r.defaultValue) << ')';
+      std::cout << r.group << '.' << r.name << " = " << Utf8(r.value);
+      if (r.value != r.defaultValue) std::cout << "  (default " << Utf8(r.defaultValue) << ')';
       std::cout << '\n';
     }
   }
@@ -83,7 +101,7 @@ int Set(Args& args) {
   if (!setting) throw UsageError(error);
   if (!SetSettingText(groups, *setting, value, &error)) throw UsageError(error);
   if (!WriteAllSettings(file, groups)) {
-    std::cerr << "korvel settings: could not write \"" << file << "\"; it is unchanged\n";
+    std::cerr << "korvel settings: could not write \"" << file << "\"" << WriteFailureReason() << "; it is unchanged\n";
     return 1;
   }
   return 0;
@@ -93,7 +111,7 @@ int Run(Args& args) {
   const std::string verb = args.Required("show or set");
   if (verb == "show") return Show(args);
   if (verb == "set") return Set(args);
-  throw UsageError("unknown verb \"" + verb + "\" (show or set)");
+  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (show or set)");
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ Place ReadPlace(Args& args) {
   Place p;
   const std::optional<std::string> lat = args.Option("--lat");
   const std::optional<std::string> lon = args.Option("--lon");
-  const std::optional<std::string> settings = args.Option("--settings");
+  const std::optional<std::string> settings = args.OptionPath("--settings");
   if (lat) p.latitude = ParseNumber(*lat, -90.0, 90.0, "latitude");
   if (lon) p.longitude = ParseNumber(*lon, -180.0, 180.0, "longitude");
   if (!lat || !lon) {
@@ -198,12 +198,12 @@ void UseZone(Args& args) {
   const std::string& z = *zone;
   const bool climbs = z.find("..") != std::string::npos || z[0] == '/' || z[0] == ':';
   if (z.empty() || climbs)
-    throw UsageError("--tz needs a zone name, such as Europe/Oslo or UTC: \"" + z + "\"");
+    throw UsageError("--tz needs a zone name, such as Europe/Oslo or UTC: \"" + Utf8(z) + "\"");
   setenv("TZ", z.c_str(), 1);
   tzset();
   TIME_ZONE_INFORMATION info;
   if (!GetTimeZoneInformationForYear(2000, &info))
-    throw UsageError("unknown time zone: \"" + z + "\"");
+    throw UsageError("unknown time zone: \"" + Utf8(z) + "\"");
 }
 
 void PrintDayText(const LocalDay& day) {

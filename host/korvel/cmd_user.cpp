@@ -27,26 +27,26 @@ int RunUser(Args& args) {
     if (!r.ok) return Report(r);
     for (const auto& u : users) {
       if (json)
-        PrintJsonLine(Json{{"name", Cp1252ToUtf8(u.name)}, {"settings_file", Cp1252ToUtf8(u.settingsFile)}});
+        PrintJsonLine(Json{{"name", Utf8(u.name)}, {"settings_file", Utf8(u.settingsFile)}});
       else
-        std::printf("%-32s %s\n", Cp1252ToUtf8(u.name).c_str(), Cp1252ToUtf8(u.settingsFile).c_str());
+        std::printf("%-32s %s\n", Utf8(u.name).c_str(), Utf8(u.settingsFile).c_str());
     }
     return 0;
   }
   if (verb == "add") {
     const std::string name = args.Required("the user's name");
-    const auto chosen = args.Option("--folder");
+    const auto chosen = args.OptionPath("--folder");
     args.Done();
     const std::string folder = chosen.value_or(korvel::host::DataFolder());
     if (!chosen && !korvel::host::MakeFolders(folder)) {
       std::cerr << "korvel user: cannot create the folder " << folder << '\n';
       return 1;
     }
-    if (!FindUser(name).empty()) throw UsageError("a user named \"" + name + "\" exists already");
+    if (!FindUser(name).empty()) throw UsageError("a user named \"" + Utf8(name) + "\" exists already");
     std::string file;
     UserResult r = CreateUser(name, folder, &file);
     if (!r.ok) return Report(r);
-    std::printf("%s: %s\n", name.c_str(), file.c_str());
+    std::printf("%s: %s\n", Utf8(name).c_str(), file.c_str());
     return 0;
   }
   if (verb == "remove") {
@@ -55,7 +55,7 @@ int RunUser(Args& args) {
     args.Done();
     return Report(DeleteUser(name, current));
   }
-  throw UsageError("unknown verb \"" + verb + "\" (list, add or remove)");
+  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (list, add or remove)");
 }
 
 }  // namespace

@@ -89,18 +89,18 @@ int RunWeather(Args& args) {
     if (status == kStatusOk && result.observedAt)
       observed = FormatUtcInstant(2440587.5 + static_cast<double>(*result.observedAt) / 86400.0);
     Json text = Json::array();
-    for (const std::string& line : lines) text.push_back(Cp1252ToUtf8(line));
+    for (const std::string& line : lines) text.push_back(Utf8(line));
     PrintJsonLine(Json{{"station", code.empty() ? Json(nullptr) : Json(code)},
                        {"status", StatusName(status)},
                        {"reason", status == kStatusOk ? Json(nullptr) : Json(report.reason)},
                        {"observed_at", observed},
                        {"temperature", status == kStatusOk && !result.temperature.empty()
-                                           ? Json(Cp1252ToUtf8(result.temperature))
+                                           ? Json(Utf8(result.temperature))
                                            : Json(nullptr)},
                        {"lines", text}});
   } else {
     std::printf("Latest Weather%s\n", StatusSuffix(status));
-    for (const std::string& line : lines) std::printf("%s\n", Cp1252ToUtf8(line).c_str());
+    for (const std::string& line : lines) std::printf("%s\n", Utf8(line).c_str());
   }
   if (status != kStatusOk) {
     std::cerr << "korvel weather: " << report.reason << '\n';

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <iostream>
+#include <new>
 
 #include "host/korvel/args.h"
 #include "host/korvel/command.h"
@@ -73,5 +75,18 @@ int main(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::cerr << "korvel " << name << ": " << e.what() << '\n';
     return 2;
+  } catch (const InputError& e) {
+    std::cerr << "korvel " << name << ": " << e.what() << '\n';
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "korvel " << name << ": out of memory\n";
+    return 1;
+  } catch (const std::exception& e) {
+    // Whatever a command did not foresee ends it with one line, never with an abort.
+    std::cerr << "korvel " << name << ": " << e.what() << '\n';
+    return 1;
+  } catch (...) {
+    std::cerr << "korvel " << name << ": failed\n";
+    return 1;
   }
 }

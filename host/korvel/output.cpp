@@ -1,12 +1,13 @@
 #include "host/korvel/output.h"
 
 #include "platform/codepage/codepage.h"
+#include "platform/profile/replace_file.h"
 
 #include <cmath>
 
 namespace korvel::cli {
 
-std::string Cp1252ToUtf8(const std::string& text) { return korvel::codepage::ToUtf8(text); }
+std::string Utf8(const std::string& text) { return korvel::codepage::ToUtf8(text); }
 
 std::string FormatUtcInstant(double jd) {
   // Round to the second first so 23:59:59.7 never prints as 23:59:60.
@@ -24,6 +25,11 @@ std::string FormatUtcInstant(double jd) {
   std::snprintf(buf, sizeof buf, "%04lld-%02d-%02dT%02lld:%02lld:%02lldZ", year, month, day,
                 rem / 3600, (rem / 60) % 60, rem % 60);
   return buf;
+}
+
+std::string WriteFailureReason() {
+  const std::string& why = korvel::platform::LastReplaceFailure();
+  return why.empty() ? "" : " (" + why + ")";
 }
 
 }  // namespace korvel::cli

@@ -260,7 +260,9 @@ int c_EventStore::Load(const char* name, int mode, bool deleteObsolete, bool imp
       for (int i = 0; i < header.listCount && lines.Read(&line); ++i) {
         c_EventList record;
         bool isDefault = false;
-        if (!ReadListLine(line, &record, &isDefault)) {
+        std::string written;
+        // A record the writer would refuse is mended here, or no later save could succeed.
+        if (!ReadListLine(line, &record, &isDefault) || !FormatListLine(record, isDefault, &written)) {
           // Keep the table's positions: the events refer to their lists by index.
           GUID id;
           CoCreateGuid(&id);
@@ -279,11 +281,16 @@ int c_EventStore::Load(const char* name, int mode, bool deleteObsolete, bool imp
       }
       if (!DefaultList() && listCount_ > 0) defaultListId_ = lists_[0].Id();
       if (header.groupCount > 0 && groupTable_) groupTable_->clear();
+      const std::string programFolder = ProgramFolder();
       for (int i = 0; i < header.groupCount && lines.Read(&line); ++i) {
         if (!groupTable_) continue;
         c_EventGroup group;
-        if (ReadGroupLine(line, &group)) groupTable_->push_back(std::move(group));
-        else dirty_ = 1;
+        std::string written;
+        // A group the writer would refuse is dropped: one odd line must not block every save.
+        if (ReadGroupLine(line, &group) && FormatGroupLine(group, programFolder, &written))
+          groupTable_->push_back(std::move(group));
+        else
+          dirty_ = 1;
       }
     }
   }
@@ -304,6 +311,14 @@ int c_EventStore::Load(const char* name, int mode, bool deleteObsolete, bool imp
     if (!list) list = DefaultList();
     if (!list) list = ListAt(0);
     if (list) ev->SetListId(list->Id());
+    if (char written[kEventLineBuffer]; !ev->Format(written, false)) {
+      // An event its own line cannot carry would make every later save fail.
+      for (int k = 0; k < suppressed && lines.Read(&line); ++k) {
+      }
+      DeleteEvent(ev);
+      dirty_ = 1;
+      continue;
+    }
     if (suppressed > 0) {
       ev->SetSuppressedCount(0);
       for (int k = 0; k < suppressed && lines.Read(&line); ++k) ev->AddSuppressedDate(std::atoi(line.c_str()));

@@ -22,8 +22,10 @@ bool Columns::Number(size_t width, int base, long* out) {
   std::string field = Text(width);
   size_t i = 0;
   while (i < field.size() && field[i] == ' ') ++i;
+  // Only decimal columns are written with a sign ("%+03d"); a hex column never has one, and
+  // reading "-9b0" as -2480 would give a value no writer can put back.
   bool negative = false;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+  if (base == 10 && i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
   long value = 0;
   size_t digits = 0;
   for (; i < field.size() && DigitValue(field[i]) < base; ++i, ++digits) value = value * base + DigitValue(field[i]);

@@ -13,7 +13,8 @@ class Columns {
   explicit Columns(const std::string& line) : line_(line) {}
 
   // Reads the next field of width characters (fewer where the line ends) as a number in base,
-  // like "%<width>d" or "%<width>x": blanks, an optional sign, then digits up to the field's end.
+  // like "%<width>d" or "%<width>x": blanks, an optional sign (decimal fields only, as the
+  // writers write them), then digits up to the field's end.
   // False when the field holds no digit; the position moves past the field either way.
   bool Number(size_t width, int base, long* out);
   // The next length characters, fewer where the line ends.

@@ -1,9 +1,9 @@
 #pragma once
-// The plain text of a note's RTF, for lists and the command line: control words and groups that
-// are not text (font and colour tables, pictures, ignorable destinations) are dropped, paragraph
-// and line breaks become "\n", tabs "\t", and the escapes \'hh, \uN, \\, \{ and \} their
-// characters.  The result is single-byte (Windows-1252) text, like every text of the system:
-// a \uN character outside it gives the RTF's own fallback character.
+// The plain text of a note's RTF, for lists and the command line: the visible text of the
+// document the RTF reader reads (platform/rtf), so lists, searches and the editor agree.
+// Paragraph and line breaks become "\n", tabs "\t"; pictures and trailing white space are
+// dropped.  The result is single-byte (Windows-1252) text, like every text of the system: a
+// character outside it becomes "?" (spaces and hyphens their plain forms).
 #include <string>
 #include <string_view>
 

@@ -56,7 +56,10 @@ std::string ReplaceExtension(const std::string& path, const std::string& extensi
 UserResult ListUsers(std::vector<UserRecord>* users) {
   users->clear();
   HKEY key = nullptr;
-  if (!OpenUsersKey(&key)) return Refuse(kRegistryFailure, "Korvel Error");
+  // Only opened, never created: listing must not write the registry.
+  const LONG opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUsersKey, 0, KEY_READ, &key);
+  if (opened == ERROR_FILE_NOT_FOUND) return Done();
+  if (opened != ERROR_SUCCESS) return Refuse(kRegistryFailure, "Korvel Error");
   korvel::registry::c_RegKey closer(key);
   for (DWORD i = 0;; ++i) {
     char name[301];

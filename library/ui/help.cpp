@@ -9,6 +9,7 @@
 #include "platform/canvas/canvas.h"
 #include "platform/windows/common_dialogs.h"
 #include "platform/windows/dialog_template.h"
+#include "platform/windows/menu.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/paint.h"
 
@@ -84,6 +85,10 @@ INT_PTR PopupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   }
 }
 
+// The right-click menu of dialog controls (the library's "MNU_POPUP"; plug-ins have their own).
+const win::MenuTemplate kControlMenu{"MNU_POPUP", {{kControlHelpCommand, "&What's This?"}}};
+KORVEL_MENU_TEMPLATE(kControlMenu);
+
 }  // namespace
 
 bool ShowHelp(HWND owner, const std::string& topic) {
@@ -126,6 +131,16 @@ HWND ShowControlHelp(HWND control) {
   MoveWindow(popup, std::max(0, x), std::max(0, y), width, height, TRUE);
   ShowWindow(popup, SW_SHOW);
   return popup;
+}
+
+bool OfferControlHelp(HWND control, POINT at) {
+  if (ControlHelpText(win::TemplateName(GetParent(control)), GetDlgCtrlID(control)).empty()) return false;
+  HMENU bar = LoadMenuA(win::ThisModule(), "MNU_POPUP");
+  UINT chosen = static_cast<UINT>(TrackPopupMenu(GetSubMenu(bar, 0), TPM_RETURNCMD | TPM_RIGHTBUTTON,
+                                                 at.x, at.y, 0, GetParent(control), nullptr));
+  DestroyMenu(bar);
+  if (chosen != kControlHelpCommand) return false;
+  return ShowControlHelp(control) != nullptr;
 }
 
 }  // namespace korvel::ui

@@ -17,6 +17,12 @@ std::string ControlHelpText(const std::string& templateName, int id);
 // or the next popup closes it.  Returns the popup window, or null when the control has no text.
 HWND ShowControlHelp(HWND control);
 
+// The right-click menu of a control that has a popup text ("MNU_POPUP"): its one command shows
+// the popup.  at is the click's screen point (WM_CONTEXTMENU's).  Returns whether the popup
+// was shown; a control without a text offers no menu.
+bool OfferControlHelp(HWND control, POINT at);
+constexpr unsigned kControlHelpCommand = 40001;
+
 // The help popups' background, 0x00F0FFFF.
 constexpr COLORREF kHelpPopupColour = 0x00F0FFFF;
 constexpr int kHelpPopupText = 1;

@@ -8,6 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/profile/replace_file.h"
+
 namespace kv::canvas {
 
 Image::Image(int width, int height, ColorRef fill) {
@@ -96,17 +98,17 @@ void Image::SetPixel(int x, int y, ColorRef colour) {
 
 bool Image::SavePng(const std::string& path) const {
   if (!surface_ || path.empty()) return false;
-  // Written beside the target and renamed, so a failed write never leaves a truncated picture.
-  const std::string temp = path + ".tmp" + std::to_string(getpid());
-  if (cairo_surface_write_to_png(surface_, temp.c_str()) != CAIRO_STATUS_SUCCESS) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  // Written beside the target and renamed, so a failed write never leaves a truncated picture
+  // (and a target that is not a regular file is refused, not replaced).
+  korvel::platform::ReplacementFile file;
+  const std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  if (!file.Open(path, ("." + base + ".").c_str(), ".tmp")) return false;
+  auto write = [](void* stream, const unsigned char* data, unsigned int length) {
+    return std::fwrite(data, 1, length, static_cast<FILE*>(stream)) == length ? CAIRO_STATUS_SUCCESS
+                                                                              : CAIRO_STATUS_WRITE_ERROR;
+  };
+  if (cairo_surface_write_to_png_stream(surface_, write, file.stream()) != CAIRO_STATUS_SUCCESS) return false;
+  return file.Close() && file.Commit();
 }
 
 void Image::CompositeOver(ColorRef background) {

@@ -10,6 +10,8 @@
 
 #include "platform/locale/locale.h"
 
+#include "platform/codepage/codepage.h"
+
 namespace {
 
 LocaleTimeInfo EnglishInfo() {
@@ -47,15 +49,16 @@ std::string UserLocaleName() {
   return {};
 }
 
-// Text in the locale's character set to Windows-1252; what it cannot show becomes '?'.
-class ToCp1252 {
+// Text in the locale's character set to the process's code page; what it cannot show becomes '?'.
+class ToCodePage {
  public:
-  explicit ToCp1252(const char* codeset) : cd_(iconv_open("CP1252//TRANSLIT", codeset)) {}
-  ~ToCp1252() {
+  explicit ToCodePage(const char* codeset)
+      : cd_(iconv_open(("CP" + std::to_string(korvel::codepage::Active()) + "//TRANSLIT").c_str(), codeset)) {}
+  ~ToCodePage() {
     if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
   }
-  ToCp1252(const ToCp1252&) = delete;
-  ToCp1252& operator=(const ToCp1252&) = delete;
+  ToCodePage(const ToCodePage&) = delete;
+  ToCodePage& operator=(const ToCodePage&) = delete;
 
   std::string operator()(const char* text) const {
     std::string in(text ? text : "");
@@ -144,7 +147,7 @@ std::string WithoutSeconds(const std::string& picture) {
 
 LocaleTimeInfo InfoOf(locale_t loc) {
   LocaleTimeInfo info;
-  ToCp1252 convert(nl_langinfo_l(CODESET, loc));
+  ToCodePage convert(nl_langinfo_l(CODESET, loc));
   for (int i = 0; i < 7; ++i) {
     info.dayNames[i] = convert(nl_langinfo_l(static_cast<nl_item>(DAY_1 + i), loc));
     info.shortDayNames[i] = convert(nl_langinfo_l(static_cast<nl_item>(ABDAY_1 + i), loc)).substr(0, 3);

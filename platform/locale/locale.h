@@ -2,7 +2,8 @@
 // The user's date and time conventions as Windows code reads them (locale information and the
 // system date and time formatters), taken from the LC_TIME locale of the environment (LC_ALL,
 // then LC_TIME, then LANG).  "C", "POSIX" and English (United States) locales, and any locale
-// that is not installed, give the English forms.  Texts are single-byte Windows-1252.
+// that is not installed, give the English forms.  Texts are single-byte, in the process's code
+// page (platform/codepage).
 #include <string>
 
 #include "platform/systemtime/systemtime.h"

@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/profile/replace_file.h"
+
 struct HKEY__ {
   int root;
   std::vector<std::string> path;
@@ -46,6 +48,9 @@ constexpr const char* kRootNames[kRootCount] = {"HKEY_CLASSES_ROOT", "HKEY_CURRE
                                                 "HKEY_LOCAL_MACHINE"};
 constexpr size_t kMaxKeyNameLength = 255;
 constexpr size_t kMaxValueNameLength = 16383;
+constexpr size_t kMaxKeyDepth = 512;  // levels below a root, as Windows allows
+// Far above any real registry of ours (a few kilobytes); a bigger file is refused unread.
+constexpr off_t kMaxFileBytes = 64 << 20;
 
 unsigned char FoldCase(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
@@ -146,6 +151,7 @@ bool SplitPath(const char* subKey, std::vector<std::string>* names) {
     std::string_view part = s.substr(start, end == std::string_view::npos ? s.npos : end - start);
     if (part.empty() || part.size() > kMaxKeyNameLength) return false;
     names->emplace_back(part);
+    if (names->size() > kMaxKeyDepth) return false;
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
@@ -290,12 +296,21 @@ bool ParseData(std::string_view s, Value* v) {
   return false;
 }
 
-void WriteKey(std::string& out, const std::string& path, const Key& k) {
-  out += "[" + path + "]\n";
-  for (const auto& v : k.values)
-    out += (v.name.empty() ? std::string("@") : "\"" + Escape(v.name) + "\"") + "=" +
-           FormatData(v) + "\n";
-  for (const auto& [name, sub] : k.subkeys) WriteKey(out, path + "\\" + Escape(name), *sub);
+// Writes a key and all keys below it, depth first, with a stack of our own rather than the
+// call stack, so no depth of keys can overflow it.
+void WriteKey(std::string& out, const std::string& rootPath, const Key& root) {
+  std::vector<std::pair<std::string, const Key*>> pending{{rootPath, &root}};
+  while (!pending.empty()) {
+    auto [path, k] = std::move(pending.back());
+    pending.pop_back();
+    out += "[" + path + "]\n";
+    for (const auto& v : k->values)
+      out += (v.name.empty() ? std::string("@") : "\"" + Escape(v.name) + "\"") + "=" +
+             FormatData(v) + "\n";
+    // Pushed in reverse, so that subkeys come out in name order.
+    for (auto it = k->subkeys.rbegin(); it != k->subkeys.rend(); ++it)
+      pending.emplace_back(path + "\\" + Escape(it->first), it->second.get());
+  }
 }
 
 std::string Serialize(const Tree& tree) {
@@ -315,10 +330,14 @@ bool ParseKeyLine(std::string_view line, Tree* tree, Key** current) {
   while (true) {
     size_t end = path.find('\\', start);
     std::string name;
+    // A name no call could pass (empty, too long, holding a NUL) or a key deeper than any call
+    // could create marks the file as damaged.
     if (!Unescape(path.substr(start, end == path.npos ? path.npos : end - start), &name) ||
-        name.empty())
+        name.empty() || name.find('\0') != std::string::npos ||
+        (!names.empty() && name.size() > kMaxKeyNameLength))
       return false;
     names.push_back(std::move(name));
+    if (names.size() > kMaxKeyDepth + 1) return false;
     if (end == path.npos) break;
     start = end + 1;
   }
@@ -361,7 +380,8 @@ bool Parse(const std::string& text, Tree* tree) {
     Value v;
     if (line.front() == '@') {
       line.remove_prefix(1);
-    } else if (!TakeQuoted(&line, &v.name) || v.name.empty()) {
+    } else if (!TakeQuoted(&line, &v.name) || v.name.empty() || v.name.size() > kMaxValueNameLength ||
+               v.name.find('\0') != std::string::npos) {
       return false;
     }
     if (line.empty() || line.front() != '=') return false;
@@ -375,8 +395,14 @@ bool Parse(const std::string& text, Tree* tree) {
 // Reads the file into tree: ERROR_SUCCESS (a missing file is an empty registry), ERROR_BADDB
 // for a file that is not ours or is damaged (it is then never overwritten), or a read fault.
 LONG Load(const std::string& file, Tree* tree) {
-  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a FIFO in the file's place would block every call until a writer came.
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
+    close(fd);
+    return ERROR_BADDB;
+  }
   std::string text;
   char buf[65536];
   ssize_t n;
@@ -399,39 +425,15 @@ void MakeDirectories(const std::string& dir) {
     if (i == dir.size() || dir[i] == '/') mkdir(dir.substr(0, i).c_str(), 0755);
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += n;
-  }
-  return true;
-}
-
 // Writes tree to a temporary file beside the target, flushes it, and renames it over the target.
 LONG Store(const std::string& file, const Tree& tree) {
-  std::string dir = DirectoryOf(file);
-  std::string tmp = file + ".tmp.XXXXXX";
-  int fd = mkstemp(tmp.data());
-  if (fd < 0) return ERROR_WRITE_FAULT;
-  struct stat old;
-  if (stat(file.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteAll(fd, Serialize(tree)) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  if (!ok || rename(tmp.c_str(), file.c_str()) != 0) {
-    unlink(tmp.c_str());
-    return ERROR_WRITE_FAULT;
-  }
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return ERROR_SUCCESS;
+  const std::string text = Serialize(tree);
+  const std::string base = file.substr(file.rfind('/') == std::string::npos ? 0 : file.rfind('/') + 1);
+  korvel::platform::ReplacementFile out;
+  if (!out.Open(file, (base + ".tmp.").c_str(), "")) return ERROR_WRITE_FAULT;
+  bool ok = fwrite(text.data(), 1, text.size(), out.stream()) == text.size();
+  ok = out.Close() && ok;
+  return ok && out.Commit() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
 class WriterLock {
@@ -583,7 +585,8 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM d
   KeyRef ref;
   if (!Resolve(key, &ref)) return ERROR_INVALID_HANDLE;
   std::vector<std::string> names;
-  if (!SplitPath(subKey, &names)) return ERROR_INVALID_PARAMETER;
+  if (!SplitPath(subKey, &names) || ref.path.size() + names.size() > kMaxKeyDepth)
+    return ERROR_INVALID_PARAMETER;
   if (!names.empty() && !(ref.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
   bool created = false;
   LONG rc = Mutate([&](Tree& tree, bool* changed) -> LONG {

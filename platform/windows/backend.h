@@ -10,6 +10,7 @@
 namespace korvel::win {
 
 enum class Aspect;
+struct MenuItemState;
 
 struct FileFilter {
   std::string description;  // "Events archives (*.evt)"
@@ -70,6 +71,20 @@ class c_UiBackend {
   virtual bool ShowHelp(HWND owner, const std::string& url) = 0;
   // Opens a web address or a "mailto:" address with the desktop's program for it.
   virtual bool OpenAddress(const std::string& address) = 0;
+
+  // Shows a pop-up menu at a screen point until the user chooses (the item's id) or dismisses
+  // it (0).  Modal; owner may be hidden or null.
+  virtual UINT TrackMenu(HWND owner, const std::vector<MenuItemState>& items, POINT at) = 0;
+  // Where the mouse pointer is on the screen.
+  virtual POINT CursorPos() = 0;
+
+  // Plays a sound file (wait: until it ends), stopping the one playing; false when it cannot
+  // be played.  Quiet either way.
+  virtual bool PlaySoundFile(const std::string& path, bool wait) = 0;
+  virtual void StopSound() = 0;
+
+  // One breath of a long loop (PumpWaitingMessages): input, drawing, timers, posted messages.
+  virtual void Pump() = 0;
 };
 
 // The backend in use; the process starts with a headless one.

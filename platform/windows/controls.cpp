@@ -698,7 +698,7 @@ bool Select(HWND h, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= w->items.size()) return false;
   SetFocus(h);
   if (w->kind == ControlKind::Tab) {
-    if (NotifyParentHeader(h, TCN_SELCHANGE - 1)) return false;  // TCN_SELCHANGING refused
+    if (NotifyParentHeader(h, TCN_SELCHANGING)) return false;  // refused
     w->current = index;
     NotifyChanged(h, Aspect::Selection);
     NotifyParentHeader(h, TCN_SELCHANGE);

@@ -1,6 +1,7 @@
 // Dialog templates by name, dialogs made from them (modal and modeless, top-level and child),
 // and the dialog manager's standard handling.
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -13,19 +14,34 @@ namespace korvel::win {
 namespace {
 
 struct Entry {
+  HINSTANCE module = nullptr;
   DialogTemplate dialog;
   DialogOpener opener = nullptr;
 };
 
 struct Templates {
   std::mutex mutex;
-  std::map<std::string, Entry> byName;
+  // A deque per name: entries keep their addresses as more are registered.
+  std::map<std::string, std::deque<Entry>> byName;
 };
+
 
 Templates& T() {
   static Templates templates;
   return templates;
 }
+
+// The entry of module, else the first one; null when the name is unknown.  Under the lock.
+const Entry* FindEntry(const std::string& name, HINSTANCE module) {
+  auto it = T().byName.find(name);
+  if (it == T().byName.end() || it->second.empty()) return nullptr;
+  for (const Entry& e : it->second)
+    if (module && e.module == module) return &e;
+  return &it->second.front();
+}
+
+// The module of the code that called the layer's function this is used in (its return address).
+#define KV_CALLER_MODULE() ModuleOfAddress(__builtin_return_address(0))
 
 // Screen the layer places top-level windows on when they have no owner.
 constexpr RECT kScreen{0, 0, 1280, 1024};
@@ -46,9 +62,8 @@ HWND FirstTabStop(c_Window* dialog) {
   return nullptr;
 }
 
-HWND CreateFromTemplate(const char* name, HWND parent, DLGPROC proc, LPARAM param, bool modal,
-                        bool child, int id) {
-  const DialogTemplate* t = name ? FindDialogTemplate(name) : nullptr;
+HWND CreateFromTemplate(const DialogTemplate* t, HWND parent, DLGPROC proc, LPARAM param,
+                        bool modal, bool child, int id) {
   if (!t || (child && !IsWindow(parent))) return nullptr;
   c_Window* d = NewWindow(child ? WindowClass::Dialog : WindowClass::TopLevel, parent);
   HWND h = d->handle;
@@ -111,22 +126,33 @@ const char* ControlKindName(ControlKind kind) {
   return "?";
 }
 
-bool RegisterDialogTemplate(const DialogTemplate& dialog, DialogOpener opener) {
+bool RegisterDialogTemplate(HINSTANCE module, const DialogTemplate& dialog, DialogOpener opener) {
   std::lock_guard<std::mutex> lock(T().mutex);
-  T().byName[dialog.name] = Entry{dialog, opener};
+  auto& entries = T().byName[dialog.name];
+  for (Entry& e : entries)
+    if (e.module == module) {
+      e.dialog = dialog;
+      e.opener = opener;
+      return true;
+    }
+  entries.push_back(Entry{module, dialog, opener});
   return true;
 }
 
-const DialogTemplate* FindDialogTemplate(const std::string& name) {
-  std::lock_guard<std::mutex> lock(T().mutex);
-  auto it = T().byName.find(name);
-  return it == T().byName.end() ? nullptr : &it->second.dialog;
+bool RegisterDialogTemplate(const DialogTemplate& dialog, DialogOpener opener) {
+  return RegisterDialogTemplate(nullptr, dialog, opener);
 }
 
-DialogOpener FindDialogOpener(const std::string& name) {
+const DialogTemplate* FindDialogTemplate(const std::string& name, HINSTANCE module) {
   std::lock_guard<std::mutex> lock(T().mutex);
-  auto it = T().byName.find(name);
-  return it == T().byName.end() ? nullptr : it->second.opener;
+  const Entry* e = FindEntry(name, module);
+  return e ? &e->dialog : nullptr;
+}
+
+DialogOpener FindDialogOpener(const std::string& name, HINSTANCE module) {
+  std::lock_guard<std::mutex> lock(T().mutex);
+  const Entry* e = FindEntry(name, module);
+  return e ? e->opener : nullptr;
 }
 
 std::vector<std::string> DialogTemplateNames() {
@@ -156,7 +182,31 @@ LRESULT DialogProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND CreateChildDialog(const char* name, HWND parent, int id, DLGPROC proc, LPARAM param) {
-  return CreateFromTemplate(name, parent, proc, param, false, true, id);
+  return CreateFromTemplate(name ? FindDialogTemplate(name, KV_CALLER_MODULE()) : nullptr, parent, proc,
+                            param, false, true, id);
+}
+
+HWND CreateChildDialogIndirect(const DialogTemplate& dialog, HWND parent, int id, DLGPROC proc,
+                               LPARAM param) {
+  return CreateFromTemplate(&dialog, parent, proc, param, false, true, id);
+}
+
+INT_PTR DialogBoxIndirect(const DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param) {
+  bool disableOwner = owner && IsWindowEnabled(owner);
+  if (disableOwner) EnableWindow(owner, FALSE);
+  HWND h = CreateFromTemplate(&dialog, owner, proc, param, true, false, 0);
+  INT_PTR result = IDCANCEL;
+  if (h) {
+    c_Window* w = WindowState(h);
+    if (w && !w->ended) CurrentBackend().RunModal(h);
+    if ((w = WindowState(h))) result = w->result;
+    DestroyWindow(h);
+  }
+  if (disableOwner) {
+    EnableWindow(owner, TRUE);
+    SetForegroundWindow(owner);
+  }
+  return result;
 }
 
 namespace user {
@@ -183,32 +233,21 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
+    case WM_CONTEXTMENU:
     case WM_SETICON: return DefWindowProcA(dialog, message, wParam, lParam);
     default: return 0;
   }
 }
 
 HWND CreateDialogParamA(const char* name, HWND owner, DLGPROC proc, LPARAM param) {
-  return CreateFromTemplate(name, owner, proc, param, false, false, 0);
+  return CreateFromTemplate(name ? FindDialogTemplate(name, KV_CALLER_MODULE()) : nullptr, owner, proc,
+                            param, false, false, 0);
 }
 
 INT_PTR DialogBoxParamA(const char* name, HWND owner, DLGPROC proc, LPARAM param) {
-  if (!name || !FindDialogTemplate(name)) return -1;
-  bool disableOwner = owner && IsWindowEnabled(owner);
-  if (disableOwner) EnableWindow(owner, FALSE);
-  HWND h = CreateFromTemplate(name, owner, proc, param, true, false, 0);
-  INT_PTR result = IDCANCEL;
-  if (h) {
-    c_Window* w = WindowState(h);
-    if (w && !w->ended) CurrentBackend().RunModal(h);
-    if ((w = WindowState(h))) result = w->result;
-    DestroyWindow(h);
-  }
-  if (disableOwner) {
-    EnableWindow(owner, TRUE);
-    SetForegroundWindow(owner);
-  }
-  return result;
+  const DialogTemplate* t = name ? FindDialogTemplate(name, KV_CALLER_MODULE()) : nullptr;
+  if (!t) return -1;
+  return DialogBoxIndirect(*t, owner, proc, param);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/windows/module.h"
 #include "platform/windows/types.h"
 
 namespace korvel::win {
@@ -49,9 +50,16 @@ struct DialogTemplate {
 // For trying a dialog by hand (korvel dialog NAME): opens it with sample data.
 using DialogOpener = void (*)(HWND owner);
 
+// Templates belong to the module that registers them (KORVEL_DIALOG_TEMPLATE passes the
+// caller's): two modules may each have a "DLG_HELP".  A dialog made by name takes the template
+// of the calling module, or, when that module has none, the first one registered.
+bool RegisterDialogTemplate(HINSTANCE module, const DialogTemplate& dialog,
+                            DialogOpener opener = nullptr);
 bool RegisterDialogTemplate(const DialogTemplate& dialog, DialogOpener opener = nullptr);
-const DialogTemplate* FindDialogTemplate(const std::string& name);
-DialogOpener FindDialogOpener(const std::string& name);
+// The template named name of module (null: of any module, the first registered), falling back
+// to the first registered when module has none.
+const DialogTemplate* FindDialogTemplate(const std::string& name, HINSTANCE module = nullptr);
+DialogOpener FindDialogOpener(const std::string& name, HINSTANCE module = nullptr);
 std::vector<std::string> DialogTemplateNames();
 
 // Pixels per dialog unit (horizontal units are a quarter of the dialog font's average
@@ -69,4 +77,4 @@ inline RECT DialogUnitsToPixels(int x, int y, int width, int height) {
 #define KORVEL_DIALOG_CAT(a, b) KORVEL_DIALOG_CAT2(a, b)
 #define KORVEL_DIALOG_TEMPLATE(...)                                      \
   static const bool KORVEL_DIALOG_CAT(korvel_dialog_template_, __LINE__) = \
-      ::korvel::win::RegisterDialogTemplate(__VA_ARGS__)
+      ::korvel::win::RegisterDialogTemplate(::korvel::win::ThisModule(), __VA_ARGS__)

@@ -1,6 +1,10 @@
 #include "platform/windows/headless.h"
 
+#include <cstdio>
+
 #include "platform/windows/message_box.h"
+#include "platform/windows/mouse.h"
+#include "platform/windows/property_sheet.h"
 #include "platform/windows/window_internal.h"
 
 namespace korvel::win {
@@ -53,14 +57,27 @@ std::vector<std::string> c_HeadlessBackend::ModalDialogs() const {
   return modal_;
 }
 
+namespace {
+// Sheets are found by their caption: every sheet has the same template name.
+constexpr const char* kSheetScriptPrefix = "#PROPSHEET:";
+}  // namespace
+
+void c_HeadlessBackend::ScriptSheet(const std::string& caption, SheetScript script) {
+  ScriptDialog(kSheetScriptPrefix + caption, [script = std::move(script)](c_DialogDriver& d) {
+    c_SheetDriver sheet(d.Dialog());
+    script(sheet);
+  });
+}
+
 void c_HeadlessBackend::RunModal(HWND dialog) {
   std::string name = TemplateName(dialog);
+  std::string key = name == kPropertySheetTemplate ? kSheetScriptPrefix + GetWindowString(dialog) : name;
   DialogScript script;
   {
     Lock lock(mutex_);
     modal_.push_back(name);
     for (auto it = scripts_.begin(); it != scripts_.end(); ++it) {
-      if (it->first.empty() || it->first == name) {
+      if (it->first.empty() || it->first == key) {
         script = std::move(it->second);
         scripts_.erase(it);
         break;
@@ -265,6 +282,107 @@ void c_HeadlessBackend::Clear() {
   folderTitles_.clear();
   help_.clear();
   opened_.clear();
+  picks_.clear();
+  menus_.clear();
+  sounds_.clear();
+  pumpActions_.clear();
+}
+
+namespace {
+// The id of the first choosable item that pick names; 0 when none.
+UINT FindPick(const std::vector<MenuItemState>& items, const MenuPick& pick) {
+  for (const MenuItemState& i : items) {
+    if (i.separator || !i.enabled) continue;
+    if (i.popup) {
+      if (UINT id = FindPick(i.items, pick)) return id;
+    } else if (pick.text.empty() ? i.id == pick.id : PlainMenuText(i.text) == pick.text) {
+      return i.id;
+    }
+  }
+  return 0;
+}
+}  // namespace
+
+UINT c_HeadlessBackend::TrackMenu(HWND owner, const std::vector<MenuItemState>& items, POINT at) {
+  Lock lock(mutex_);
+  MenuRecord record{owner, at, items, 0};
+  if (!picks_.empty()) {
+    record.chosen = FindPick(items, picks_.front());
+    picks_.pop_front();
+  }
+  menus_.push_back(record);
+  return record.chosen;
+}
+
+bool c_HeadlessBackend::PlaySoundFile(const std::string& path, bool) {
+  Lock lock(mutex_);
+  sounds_.push_back(path);
+  std::FILE* f = soundDevice_ && !path.empty() ? std::fopen(path.c_str(), "rb") : nullptr;
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+void c_HeadlessBackend::StopSound() {
+  Lock lock(mutex_);
+  sounds_.push_back("");
+}
+
+void c_HeadlessBackend::Pump() {
+  std::function<void()> action;
+  {
+    Lock lock(mutex_);
+    auto it = pumpActions_.find(++pumps_);
+    if (it != pumpActions_.end()) {
+      action = std::move(it->second);
+      pumpActions_.erase(it);
+    }
+  }
+  PumpMessages();
+  if (action) {
+    action();
+    PumpMessages();
+  }
+}
+
+void c_HeadlessBackend::AtPump(int n, std::function<void()> action) {
+  Lock lock(mutex_);
+  pumpActions_[n] = std::move(action);
+}
+
+int c_HeadlessBackend::PumpCount() const {
+  Lock lock(mutex_);
+  return pumps_;
+}
+
+std::vector<std::string> c_HeadlessBackend::Sounds() const {
+  Lock lock(mutex_);
+  return sounds_;
+}
+
+void c_HeadlessBackend::SetSoundDevice(bool present) {
+  Lock lock(mutex_);
+  soundDevice_ = present;
+}
+
+POINT c_HeadlessBackend::CursorPos() {
+  Lock lock(mutex_);
+  return cursor_;
+}
+
+void c_HeadlessBackend::SetCursorPos(POINT at) {
+  Lock lock(mutex_);
+  cursor_ = at;
+}
+
+void c_HeadlessBackend::PickMenuItems(std::initializer_list<MenuPick> picks) {
+  Lock lock(mutex_);
+  picks_.insert(picks_.end(), picks.begin(), picks.end());
+}
+
+std::vector<MenuRecord> c_HeadlessBackend::Menus() const {
+  Lock lock(mutex_);
+  return menus_;
 }
 
 c_HeadlessUi::c_HeadlessUi() : previous_(SetBackend(this)) {}
@@ -352,6 +470,15 @@ bool c_DialogDriver::DragListItem(int id, int from, int to) {
   return Done(user::DragListItem(Item(id), from, to));
 }
 
+bool c_DialogDriver::RightClick(int id) {
+  HWND h = Item(id);
+  RECT r;
+  if (!GetClientRect(h, &r)) return false;
+  POINT middle{r.right / 2, r.bottom / 2};
+  ClientToScreen(h, &middle);
+  return Done(user::ContextMenu(h, middle));
+}
+
 int c_DialogDriver::TreeCheck(int id, const std::string& item) const {
   if (c_Window* w = WindowState(Item(id)))
     for (const auto& t : w->tree)
@@ -405,5 +532,28 @@ std::vector<int> c_DialogDriver::Selections(int id) const {
   }
   return out;
 }
+
+bool c_SheetDriver::Page(const std::string& title) {
+  auto titles = PageTitles();
+  for (std::size_t i = 0; i < titles.size(); ++i)
+    if (titles[i] == title) return Select(KV_PSID_TAB, static_cast<int>(i)) && PageTitle() == title;
+  return false;
+}
+
+std::string c_SheetDriver::PageTitle() const {
+  auto titles = PageTitles();
+  int at = Selection(KV_PSID_TAB);
+  return at >= 0 && static_cast<std::size_t>(at) < titles.size() ? titles[static_cast<std::size_t>(at)] : "";
+}
+
+std::vector<std::string> c_SheetDriver::PageTitles() const { return Items(KV_PSID_TAB); }
+
+c_DialogDriver c_SheetDriver::Current() const {
+  return c_DialogDriver(reinterpret_cast<HWND>(SendMessageA(Dialog(), PSM_GETCURRENTPAGEHWND, 0, 0)));
+}
+
+bool c_SheetDriver::Apply() { return Click(KV_PSID_APPLY); }
+
+bool c_SheetDriver::Help() { return Click(IDHELP); }
 
 }  // namespace korvel::win

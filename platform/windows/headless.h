@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/windows/backend.h"
+#include "platform/windows/menu.h"
 #include "platform/windows/messages.h"
 
 namespace korvel::win {
@@ -59,6 +60,8 @@ class c_DialogDriver {
   bool ClickTreeCheck(int id, const std::string& item);
   bool SelectTreeItem(int id, const std::string& item);
   bool DragListItem(int id, int from, int to);
+  // A right click in the middle of the control (WM_CONTEXTMENU).
+  bool RightClick(int id);
   bool Ok() { return Click(IDOK_); }
   bool Cancel() { return Click(IDCANCEL_); }
   bool Close();
@@ -85,6 +88,40 @@ class c_DialogDriver {
 
 using DialogScript = std::function<void(c_DialogDriver&)>;
 
+// Acts on a property sheet: its pages by their tab titles, and its buttons.
+class c_SheetDriver : public c_DialogDriver {
+ public:
+  explicit c_SheetDriver(HWND sheet) : c_DialogDriver(sheet) {}
+  // Clicks the tab with that title; false when there is none or the shown page refused to go.
+  bool Page(const std::string& title);
+  std::string PageTitle() const;
+  std::vector<std::string> PageTitles() const;
+  // The page shown.
+  c_DialogDriver Current() const;
+  bool Apply();
+  bool Help();
+};
+
+using SheetScript = std::function<void(c_SheetDriver&)>;
+
+struct MenuRecord {
+  HWND owner = nullptr;
+  POINT at;
+  std::vector<MenuItemState> items;  // as shown, marks and all
+  UINT chosen = 0;                   // 0: dismissed
+};
+
+// What the user picks in the next pop-up menu: an item by its text as read (no "&", no
+// accelerator text; submenus are searched) or by its command id.
+struct MenuPick {
+  MenuPick(const char* itemText) : text(itemText) {}
+  MenuPick(std::string itemText) : text(std::move(itemText)) {}
+  MenuPick(UINT commandId) : id(commandId) {}
+  MenuPick(int commandId) : id(static_cast<UINT>(commandId)) {}
+  std::string text;
+  UINT id = 0;
+};
+
 class c_HeadlessBackend : public c_UiBackend {
  public:
   int MessageBox(HWND owner, const std::string& text, const std::string& caption,
@@ -101,6 +138,11 @@ class c_HeadlessBackend : public c_UiBackend {
   bool GetClipboardText(std::string& text) override;
   bool ShowHelp(HWND owner, const std::string& url) override;
   bool OpenAddress(const std::string& address) override;
+  UINT TrackMenu(HWND owner, const std::vector<MenuItemState>& items, POINT at) override;
+  POINT CursorPos() override;
+  bool PlaySoundFile(const std::string& path, bool wait) override;
+  void StopSound() override;
+  void Pump() override;
 
   // Queues answers for the next message boxes, in order.  An answer the box does not offer
   // (IDNO to an OK box) is not given: the box then answers as if unscripted.
@@ -112,6 +154,8 @@ class c_HeadlessBackend : public c_UiBackend {
   // The next modal dialog made from the template named name ("" matches any) runs script;
   // when the script leaves it open it is closed (IDCANCEL).  Unscripted dialogs are cancelled.
   void ScriptDialog(const std::string& name, DialogScript script);
+  // The next property sheet with this caption runs script (as ScriptDialog).
+  void ScriptSheet(const std::string& caption, SheetScript script);
   // Template names of the modal dialogs run so far.
   std::vector<std::string> ModalDialogs() const;
 
@@ -131,6 +175,23 @@ class c_HeadlessBackend : public c_UiBackend {
   std::vector<std::string> OpenedAddresses() const;
   // Whether help can be shown (true by default; false stands for a machine without a browser).
   void SetHelpAvailable(bool available);
+
+  // Picks for the next pop-up menus, in order.  A pick the menu does not offer, or offers
+  // disabled, dismisses it; an unscripted menu is dismissed.
+  void PickMenuItems(std::initializer_list<MenuPick> picks);
+  std::vector<MenuRecord> Menus() const;
+  // The sounds asked for ("" for a stop), in order.  A sound "plays" when its file can be read
+  // and the machine has a sound device (yes unless told otherwise).
+  std::vector<std::string> Sounds() const;
+  void SetSoundDevice(bool present);
+
+  // What the user does while a long loop runs: action runs at the loop's n-th pump (counted
+  // from 1 since this backend was made), e.g. clicking Stop mid-search.
+  void AtPump(int n, std::function<void()> action);
+  int PumpCount() const;
+
+  // Moves the mouse pointer (screen pixels).
+  void SetCursorPos(POINT at);
 
   // Moves the virtual clock on, firing every timer that falls due, in time order, and
   // delivering what they post.
@@ -162,6 +223,13 @@ class c_HeadlessBackend : public c_UiBackend {
   bool helpAvailable_ = true;
   std::map<std::pair<HWND, UINT_PTR>, Timer> timers_;
   unsigned long long now_ = 0;
+  std::vector<std::string> sounds_;
+  int pumps_ = 0;
+  std::map<int, std::function<void()>> pumpActions_;
+  bool soundDevice_ = true;
+  std::deque<MenuPick> picks_;
+  std::vector<MenuRecord> menus_;
+  POINT cursor_;
 };
 
 // A fresh headless backend made current for its lifetime (a test, a command run without a

@@ -24,6 +24,8 @@ constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_MEASUREITEM = 0x002C;
 constexpr UINT WM_NOTIFY = 0x004E;
+// wParam: the window clicked; lParam: the screen point (x low word, y high word).
+constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_CHAR = 0x0102;
@@ -191,6 +193,8 @@ constexpr UINT TVGN_CARET = 0x9;
 constexpr int NM_CLICK = -2;
 constexpr int UDN_DELTAPOS = -722;
 constexpr int TCN_SELCHANGE = -551;
+// Before the tab changes: a nonzero answer keeps the tab that is shown.
+constexpr int TCN_SELCHANGING = -552;
 constexpr int TVN_SELCHANGEDA = -402;
 
 struct NMHDR {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/windows/backend.h"
+#include "platform/windows/pump.h"
 #include "platform/windows/window_internal.h"
 #include "platform/windows/window_state.h"
 
@@ -152,6 +153,8 @@ int PumpMessages() {
   return delivered;
 }
 
+void PumpWaitingMessages() { CurrentBackend().Pump(); }
+
 void PlaceOver(HWND child, HWND placeholder) {
   c_Window* c = WindowState(child);
   c_Window* p = WindowState(placeholder);
@@ -288,6 +291,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return static_cast<LRESULT>(w->text.size());
     case WM_CLOSE:
       DestroyWindow(window);
+      return 0;
+    case WM_CONTEXTMENU:
+      // Unhandled by a child: its parent may offer the menu.
+      if (w->parent) return SendMessageA(w->parent, message, wParam, lParam);
       return 0;
     case WM_SETICON: {
       // Icons are named by their resource ("ICO_CALCULATOR"); the backend finds the picture.

@@ -16,5 +16,9 @@ LRESULT ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Records that the dialog procedure set DWLP_MSGRESULT for the message being handled.
 void MarkMessageResult(c_Window* window);
+// Dialogs from a template in hand (the property sheet builds its own).
+HWND CreateChildDialogIndirect(const DialogTemplate& dialog, HWND parent, int id, DLGPROC proc,
+                               LPARAM param);
+INT_PTR DialogBoxIndirect(const DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param);
 
 }  // namespace korvel::win

@@ -121,6 +121,9 @@ bool SelectTreeItem(HWND control, HTREEITEM item);  // TVN_SELCHANGEDA after the
 // KVLN_DROPPED (the dialog moves the item itself, as with a drag list).
 bool DragListItem(HWND control, int from, int to);
 bool Close(HWND dialog);                       // the window's close box
+// A right click on a window at a screen point (the pointer moves there): WM_CONTEXTMENU goes
+// to the window, and up through its parents until one handles it.
+bool ContextMenu(HWND window, POINT screen);
 }  // namespace user
 
 }  // namespace korvel::win

@@ -198,13 +198,7 @@ std::optional<double> SeasonStartInstant(const c_EarthSeries& earth, int year, i
   return std::nullopt;
 }
 
-double UniversalFromDynamical(double jde) {
-  // ΔT is taken at the universal instant, as TerrestrialFromUniversal takes it; it changes by
-  // well under a second a day, so a few fixed-point steps settle it.
-  double ut = jde;
-  for (int i = 0; i < 3; ++i) ut = jde - DeltaTSeconds(DeltaTYearOfJulianDate(ut)) / 86400.0;
-  return ut;
-}
+double UniversalFromDynamical(double jde) { return UniversalFromTerrestrial(jde); }
 
 std::optional<double> SeasonStartUniversal(const c_EarthSeries& earth, int year, int season) {
   std::optional<double> jde = SeasonStartInstant(earth, year, season);

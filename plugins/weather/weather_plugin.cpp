@@ -8,6 +8,7 @@
 #include "common/date.h"
 #include "platform/component/bstr.h"
 #include "platform/tray/tray.h"
+#include "platform/windows/menu.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/window.h"
 #include "plugins/weather/observation.h"
@@ -33,6 +34,13 @@ constexpr const char* kConfigurationText =
     "Korvel 'File|Settings|Day Information and Plugins...' menu item or by right-clicking the "
     "Weather Plugin tray icon.";
 constexpr const char* kUnavailableText = "Unable to obtain weather information at this time.";
+// The tray icon's menu (the plug-in's own "MNU_POPUP"; the library has another by that name).
+constexpr UINT kMenuSetup = 32771;
+constexpr UINT kMenuRefresh = 32772;
+const win::MenuTemplate kTrayMenu{"MNU_POPUP",
+                                  {{kMenuSetup, "Setup Weather Plugin..."}, {kMenuRefresh, "Refresh"}}};
+KORVEL_MENU_TEMPLATE(kTrayMenu);
+
 // GetDayInfo waits in steps of a second for a text being formatted, but not for ever.
 constexpr int kMaxBusyWaitSteps = 60;
 constexpr int kForecastDays = 5;
@@ -437,6 +445,10 @@ void WeatherPlugin::RemoveTrayIcon() {
 }
 
 void WeatherPlugin::OnTrayMouse(UINT mouseMessage) {
+  if (mouseMessage == WM_RBUTTONUP) {
+    TrayMenu();
+    return;
+  }
   if (mouseMessage != WM_LBUTTONDBLCLK) return;
   bool setupRequired, bothHaveText;
   {
@@ -447,6 +459,23 @@ void WeatherPlugin::OnTrayMouse(UINT mouseMessage) {
   }
   if (setupRequired) MessageBoxA(nullptr, kConfigurationText, kMessageCaption, MB_OK);
   else if (!bothHaveText) MessageBoxA(nullptr, kUnavailableText, kMessageCaption, MB_OK);
+}
+
+void WeatherPlugin::TrayMenu() {
+  HMENU bar = LoadMenuA(win::ThisModule(), "MNU_POPUP");
+  POINT at;
+  GetCursorPos(&at);
+  // The hidden window comes forward first, so the menu closes when the user clicks elsewhere.
+  SetForegroundWindow(hidden_);
+  UINT chosen = static_cast<UINT>(
+      TrackPopupMenu(GetSubMenu(bar, 0), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hidden_, nullptr));
+  DestroyMenu(bar);
+  if (chosen == kMenuSetup) {
+    if (Setup(nullptr) == S_OK) SaveInfoSettings();
+  } else if (chosen == kMenuRefresh) {
+    Refresh(kObservationItem);
+    Refresh(kForecastItem);
+  }
 }
 
 }  // namespace korvel::weather

@@ -113,6 +113,8 @@ class WeatherPlugin final : public plugins::c_PluginObject {
   void TrayTooltipOnly();
   void RemoveTrayIcon();
   void OnTrayMouse(UINT mouseMessage);
+  // The tray icon's right-click menu: setup, or refresh both items.
+  void TrayMenu();
 
   WeatherPluginOptions options_;
   WeatherSettings settings_;

@@ -76,8 +76,8 @@ int MinuteOfDay(int h, int m) { return h * 60 + m; }
 
 TEST(MoonPhaseTimes, EveryPrincipalPhaseFrom1900To2100InThreeZones) {
   ASSERT_GT(Reference().size(), 9900u);
-  // The short phase series is good to a few minutes; its result is in dynamical time and is used
-  // as universal time, which adds ΔT (about a minute today) to the error.
+  // The short phase series is good to a few minutes; its dynamical instants are turned into
+  // universal time with ΔT before they become local times.
   const double kToleranceMinutes = 6.0;
   const double kNearMidnightMinutes = 7.0;
   // The C library is the independent clock here; it applies daylight rules only from 1970, so the
@@ -139,8 +139,10 @@ TEST(MoonPhaseTimes, PhaseTheoryErrorAgainstDynamicalAndUniversalTime) {
   RecordProperty("median_minutes_vs_ut", std::to_string(Median(vsUt)));
   RecordProperty("max_minutes_vs_ut", std::to_string(maxUt));
   RecordProperty("max_minutes_vs_tt", std::to_string(maxTt));
-  EXPECT_LT(maxUt, 6.0);
-  EXPECT_LT(maxTt, 4.5);
+  // The times are universal time: within the series' few minutes (plus the truncated minute)
+  // of the universal instants, and ΔT (up to about 3.6 minutes by 2100) off the dynamical ones.
+  EXPECT_LT(maxUt, 4.5);
+  EXPECT_LT(maxTt, 7.5);
 }
 
 TEST(MoonPhase, FractionAndAgeAtThePrincipalPhases) {

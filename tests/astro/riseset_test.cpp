@@ -1,6 +1,7 @@
 // Rise, set and twilight at the edges: polar day and night, twilight all night, the day and month
 // tables' lists and progress messages, the searches' bounds and the single-thread guard.
 #include <cmath>
+#include <cstdio>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -63,6 +64,42 @@ TEST(RiseAndSet, OrdinaryDaysGiveInstantsAroundNoon) {
     EXPECT_GT(moonSet, 2400000.0);
     EXPECT_LT(std::fabs(moonSet - moonRise), 1.0);
   }
+}
+
+// A rise or set is where the body's centre stands at its horizon altitude (the Moon's with its
+// parallax and semidiameter): the altitude residual at each instant found, not a time difference,
+// so that a slow grazing Moon near the poles cannot hide a refinement stopped early.
+TEST(RiseAndSet, TheBodyStandsAtItsHorizonAltitudeAtEveryRiseAndSet) {
+  struct Place {
+    double latitude, longitude;
+  } const places[] = {{0.0, 0.0},      {51.48, 0.0},   {64.15, -21.94},
+                      {69.65, 18.96},  {78.22, 15.65}, {-77.85, 166.67}};
+  double worst[2] = {0.0, 0.0};
+  int events[2] = {0, 0};
+  for (const Place& p : places) {
+    AstroSetup(p.latitude, p.longitude, 0.0, -18.0);
+    for (int day = 0; day < 366; day += 3) {
+      const double jd = 2460310.5 + day;  // 2024
+      for (int body = 0; body < 2; ++body) {
+        double rise = 0, set = 0;
+        AstroCalcRiseAndSet(jd, rise, set, body);
+        for (double t : {rise, set}) {
+          if (t < 2400000.0) continue;  // a marker, not an instant
+          const double margin = HorizonMargin(body == 0 ? Body::Sun : Body::Moon, t);
+          worst[body] = std::fmax(worst[body], std::fabs(margin));
+          ++events[body];
+          // Settled to 1e−5 day the residuals stay near 1e−7° (Sun) and 1e−4° (Moon); a
+          // refinement stopped at 1e−3 day leaves 1e−5° and 1e−2°.
+          EXPECT_LT(std::fabs(margin), body == 0 ? 1e-6 : 1e-3)
+              << (body == 0 ? "Sun" : "Moon") << " at " << p.latitude << " jd " << std::fixed << t;
+        }
+      }
+    }
+  }
+  EXPECT_GT(events[0], 400);
+  EXPECT_GT(events[1], 400);
+  std::printf("worst altitude residual: Sun %.2e deg (%d events), Moon %.2e deg (%d events)\n",
+              worst[0], events[0], worst[1], events[1]);
 }
 
 TEST(DayTable, MidsummerBeyondThePolarCircleHasDayBoundsAndNoTwilight) {

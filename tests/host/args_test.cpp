@@ -44,5 +44,5 @@ TEST(Output, UtcInstantsAndCp1252) {
   EXPECT_EQ(FormatUtcInstant(2451545.0), "2000-01-01T12:00:00Z");
   EXPECT_EQ(FormatUtcInstant(2451544.5 - 0.4 / 86400.0), "2000-01-01T00:00:00Z");
   EXPECT_EQ(FormatUtcInstant(2460389.625), "2024-03-20T03:00:00Z");
-  EXPECT_EQ(Cp1252ToUtf8("20\xB0" "C \xA7 \x80"), "20\xC2\xB0" "C \xC2\xA7 \xE2\x82\xAC");
+  EXPECT_EQ(Utf8("20\xB0" "C \xA7 \x80"), "20\xC2\xB0" "C \xC2\xA7 \xE2\x82\xAC");
 }

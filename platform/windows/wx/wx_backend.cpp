@@ -54,6 +54,7 @@
 #include "platform/windows/message_box.h"
 #include "platform/windows/paint.h"
 #include "platform/windows/window_internal.h"
+#include "platform/windows/wx/wx_parts.h"
 
 extern char** environ;
 
@@ -491,7 +492,8 @@ wxIcon IconNamed(const std::string& name) {
   wxIcon icon;
   if (folder.empty() || name.empty()) return icon;
   std::string path = folder + "/bitmaps/" + name + ".png";
-  if (std::filesystem::exists(path)) icon.LoadFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) icon.LoadFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
   return icon;
 }
 
@@ -750,6 +752,18 @@ class WxBackend : public c_UiBackend {
     return HelpWindow::Show(url);
   }
 
+  UINT TrackMenu(HWND owner, const std::vector<MenuItemState>& items, POINT at) override {
+    return wxparts::TrackMenu(WidgetOf(owner), items, at);
+  }
+  POINT CursorPos() override { return wxparts::CursorPos(); }
+  bool PlaySoundFile(const std::string& path, bool wait) override { return wxparts::PlaySoundFile(path, wait); }
+  void StopSound() override { wxparts::StopSound(); }
+  void Pump() override {
+    // Input, drawing and the toolkit's timers, without leaving the loop that runs us.
+    if (wxTheApp) wxTheApp->Yield(true);
+    PumpMessages();
+  }
+
   bool OpenAddress(const std::string& address) override {
     if (SpawnOpener(address)) return true;
     return wxLaunchDefaultBrowser(wxString::FromUTF8(address.c_str()));
@@ -764,6 +778,7 @@ class WxBackend : public c_UiBackend {
     wxWindow* widget = Make(h, w, parent);
     if (!widget) return;
     w->backendData = widget;
+    wxparts::BindContextMenu(widget, h);
     if (w->cls == WindowClass::Dialog) BindSkinnedBackground(widget, h);
     // The focus the user moves (a click, Tab) moves in our layer too, so the window that loses it
     // hears WM_KILLFOCUS as it would from the system.
@@ -896,8 +911,15 @@ class WxBackend : public c_UiBackend {
         return new SpinArrows(parent, h, at, size);
       case ControlKind::Tab: {
         auto* n = new wxNotebook(parent, wxID_ANY, at, size);
-        n->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [h](wxBookCtrlEvent& e) {
-          if (!g_syncing) user::Select(h, e.GetSelection());
+        n->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [h, n](wxBookCtrlEvent& e) {
+          if (g_syncing || user::Select(h, e.GetSelection())) return;
+          // Refused (the page shown would not be left): the tab goes back, once GTK is done.
+          n->CallAfter([h, n] {
+            c_Window* w = WindowState(h);
+            Syncing guard;
+            if (w && w->current >= 0 && static_cast<std::size_t>(w->current) < n->GetPageCount())
+              n->ChangeSelection(static_cast<std::size_t>(w->current));
+          });
         });
         return n;
       }

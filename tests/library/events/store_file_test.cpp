@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include "library/events/event_store.h"
 #include "library/events/events_file.h"
 #include "platform/profile/profile.h"
+#include "platform/profile/replace_file.h"
 #include "platform/windows/headless.h"
 #include "platform/windows/message_box.h"
 #include "tests/library/events/store_helpers.h"
@@ -245,6 +249,33 @@ TEST(StoreFile, RefusedLinesArePassedOverAndTheRestIsRead) {
   EXPECT_EQ(fromCrLf.GetHead()->GetSuppressedCount(), 3);
 }
 
+// A 51-byte file whose group line has a signed hex id ("-9b0"): read as group -2480, which the
+// group writer refuses, so every later save failed.  The line is dropped on reading instead, the
+// store is dirty, and the file saves and reads back the same.
+TEST(StoreFile, GroupLineWithASignedHexIdIsDroppedAndTheFileStillSaves) {
+  TestFolder folder;
+  const std::string fixture = ReadAll(std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/hostile/events-unsaveable.evt");
+  ASSERT_EQ(fixture.size(), 51u);
+  const std::string file = folder.File("hostile.evt");
+  WriteAll(file, fixture);
+  c_EventGroupTable groups;
+  c_EventStore store;
+  store.SetGroupTable(&groups);
+  c_HeadlessUi ui;
+  store.Load(file.c_str(), c_EventStore::kLoadEventsFile, false, false);
+  for (const auto& g : groups) EXPECT_GE(g.id, 0);
+  EXPECT_EQ(store.GetDirty(), 1);
+  ASSERT_TRUE(store.Save(file.c_str(), false));
+  EXPECT_TRUE(ui.MessageBoxes().empty());
+  const std::string saved = ReadAll(file);
+  c_EventGroupTable again;
+  c_EventStore reread;
+  reread.SetGroupTable(&again);
+  reread.Load(file.c_str(), c_EventStore::kLoadEventsFile, false, false);
+  ASSERT_TRUE(reread.Save(file.c_str(), false));
+  EXPECT_EQ(ReadAll(file), saved);
+}
+
 TEST(StoreFile, ObsoleteEventsAreDeletedWhenAsked) {
   TestFolder folder;
   c_Date yesterday;
@@ -466,23 +497,61 @@ TEST_F(SaveFailure, DiskFullWhileWriting) {
   EXPECT_EQ(FilesIn(folder.path()), 1u);
 }
 
+// A file bind-mounted over the events file cannot be renamed over (EBUSY): the events are then
+// in the temporary, which is kept under a name no later save takes for a stale one.  The mount
+// needs a mount namespace of our own; without the privilege the case is skipped.
 TEST_F(SaveFailure, RenameThatFailsKeepsTheTemporaryForRecovery) {
-  std::string blocked = folder.File("blocked.evt");
-  std::filesystem::create_directories(blocked + "/inside");  // nothing can be renamed over it
-  FullStore full(2);
-  c_HeadlessUi ui;
-  EXPECT_FALSE(full.store.Save(blocked.c_str(), false));
-  ASSERT_EQ(ui.MessageBoxes().size(), 1u);
-  const std::string text = ui.MessageBoxes()[0].text;
-  EXPECT_EQ(text.rfind("Korvel wrote the events to a temporary file", 0), 0u);
-  EXPECT_NE(text.find(" to " + blocked + "."), std::string::npos);
-  std::string temp;
-  for (const auto& e : std::filesystem::directory_iterator(folder.path()))
-    if (e.path().filename().string().rfind("krv", 0) == 0) temp = e.path().string();
-  ASSERT_FALSE(temp.empty());
-  EXPECT_NE(text.find(temp), std::string::npos);
-  EXPECT_EQ(ReadAll(temp).substr(0, 4), "<05>");
+  const std::string cover = folder.File("cover");
+  WriteAll(cover, "cover");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(cover.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      _exit(77);
+    FullStore full(2);
+    c_HeadlessUi ui;
+    if (full.store.Save(target.c_str(), false)) _exit(1);
+    if (ui.MessageBoxes().size() != 1) _exit(2);
+    const std::string text = ui.MessageBoxes()[0].text;
+    if (text.rfind("Korvel wrote the events to a temporary file", 0) != 0) _exit(3);
+    if (text.find(" to " + target + ".") == std::string::npos) _exit(4);
+    std::string temp;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+      if (e.path().filename().string().rfind("krv", 0) == 0) temp = e.path().string();
+    if (temp.empty() || text.find(temp) == std::string::npos) _exit(5);
+    if (ReadAll(temp).substr(0, 4) != "<05>") _exit(6);
+    // A later save beside it leaves the kept file alone.
+    FullStore other(1);
+    other.store.Save(folder.File("other.evt").c_str(), false);
+    _exit(std::filesystem::exists(temp) ? 0 : 7);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for a bind mount";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "step " << WEXITSTATUS(status) << " of the recovery failed";
   EXPECT_EQ(ReadAll(target), before);
+}
+
+// An events file or export target that is a folder, a FIFO or a device is refused before
+// anything is written: nothing is renamed over it and no temporary is left.
+TEST_F(SaveFailure, TargetThatIsNotARegularFileIsRefused) {
+  const std::string blocked = folder.File("blocked.evt");
+  std::filesystem::create_directories(blocked + "/inside");
+  const std::string fifo = folder.File("pipe.evt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& [path, exportFile] : {std::pair{blocked, false}, std::pair{fifo, true}}) {
+    FullStore full(2);
+    c_HeadlessUi ui;
+    EXPECT_FALSE(full.store.Save(path.c_str(), exportFile)) << path;
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u) << path;
+    EXPECT_EQ(ui.MessageBoxes()[0].text, kSaveCouldNotWrite) << path;
+    EXPECT_EQ(korvel::platform::LastReplaceFailure(), "it is not a regular file");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(blocked + "/inside"));
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(FilesIn(folder.path()), 3u);  // the events file, the folder and the FIFO
 }
 
 // A process killed while it saves again and again never leaves a truncated or mixed file.

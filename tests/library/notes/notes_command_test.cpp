@@ -76,12 +76,14 @@ TEST(NotesCommand, WithoutAFileReadsTheDefaultUsersNotes) {
   TestFolder folder;
   std::filesystem::create_directories(folder.path() / "korvel");
   std::filesystem::copy_file(Fixture("notes-3.ndb"), folder.path() / "korvel" / "Korv001.ndb");
-  Result r = Korvel("show 2024-01-01", "XDG_DATA_HOME=" + folder.path().string());
+  // Each machine has a registry of its own, so the default user is made afresh in its data folder.
+  const std::string registry = " KORVEL_REGISTRY=" + folder.File("registry-");
+  Result r = Korvel("show 2024-01-01", "XDG_DATA_HOME=" + folder.path().string() + registry + "1");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "Hello note\n");
   std::filesystem::create_directories(folder.path() / ".local" / "share");
   std::filesystem::rename(folder.path() / "korvel", folder.path() / ".local" / "share" / "korvel");
-  r = Korvel("show 2024-01-01", "XDG_DATA_HOME= HOME=" + folder.path().string());
+  r = Korvel("show 2024-01-01", "XDG_DATA_HOME= HOME=" + folder.path().string() + registry + "2");
   EXPECT_EQ(r.out, "Hello note\n");
 }
 

@@ -108,3 +108,20 @@ TEST(UserPaths, ExtensionsAndStoredForms) {
   EXPECT_EQ(ReplaceExtension("x.tar.ini", ".ndb"), "x.tar.ndb");
   EXPECT_EQ(FileSystemPath("a\\b\\c.ini"), "a/b/c.ini");
 }
+
+// Listing is a read: it neither creates the registry nor rewrites it.
+TEST_F(UsersTest, ListingNeverWritesTheRegistry) {
+  std::vector<UserRecord> users;
+  ASSERT_TRUE(ListUsers(&users).ok);
+  EXPECT_TRUE(users.empty());
+  EXPECT_FALSE(fs::exists(folder_.File("registry")));
+  std::string file;
+  ASSERT_TRUE(CreateUser("Ann", Folder(), &file).ok);
+  struct stat before {};
+  ASSERT_EQ(stat(folder_.File("registry").c_str(), &before), 0);
+  ASSERT_TRUE(ListUsers(&users).ok);
+  ASSERT_EQ(users.size(), 1u);
+  struct stat after {};
+  ASSERT_EQ(stat(folder_.File("registry").c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);  // a rewrite renames a new file in
+}

@@ -175,6 +175,42 @@ TEST(FontSpec, FormattingAParseGivesTheSameText) {
   }
 }
 
+// Members too wide for their columns are written clamped (shadow ±99, offsets ±999), so the
+// fixed-width reader gets back the clamped values and not digits shifted into the next column.
+TEST(FontSpec, OutOfRangeMembersAreWrittenClampedAndReadBackSo) {
+  FontSpec fromFile;
+  ParseFontSpec("-13,0,0,0,400,0,0,0,0,1,2,2,34,Arial,X000000000000999+00+00+000+008", fromFile);
+  EXPECT_EQ(fromFile.shadow, 999);
+  struct Case {
+    const char* what;
+    int shadow, offsetX, offsetY;
+    const char* xPart;
+    int readShadow, readX, readY;
+  };
+  const Case cases[] = {
+      {"shadow 150", 150, 0, 8, "X000000000000+99+00+00+000+008", 99, 0, 8},
+      {"shadow -150", -150, 0, 8, "X000000000000-99+00+00+000+008", -99, 0, 8},
+      {"offsets 1500", 2, 1500, 1500, "X000000000000+02+00+00+999+999", 2, 999, 999},
+      {"offsets -1500", 2, -1500, -1500, "X000000000000+02+00+00-999-999", 2, -999, -999},
+      {"shadow 999 read from a file", fromFile.shadow, 0, 8, "X000000000000+99+00+00+000+008", 99, 0, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FontSpec f;
+    ParseFontSpec("-13,0,0,0,400,0,0,0,0,1,2,2,34,Arial,X000000000000+00+00+00+000+000", f);
+    f.shadow = c.shadow;
+    f.offsetX = c.offsetX;
+    f.offsetY = c.offsetY;
+    const std::string text = FormatFontSpec(f);
+    EXPECT_EQ(FontSpecXPart(text), c.xPart);
+    FontSpec back;
+    EXPECT_TRUE(ParseFontSpec(text, back));
+    EXPECT_EQ(back.shadow, c.readShadow);
+    EXPECT_EQ(back.offsetX, c.readX);
+    EXPECT_EQ(back.offsetY, c.readY);
+  }
+}
+
 TEST(FontSpec, ParsedMembers) {
   FontSpec f;
   ASSERT_TRUE(ParseFontSpec("-13,0,0,0,400,255,0,0,0,3,2,1,18,Times New Roman,X00ffff0000c0-03+00+00+012-004", f));

@@ -15,8 +15,10 @@ namespace {
 // Every key below `key` with its values, as lines, in enumeration order.
 bool Walk(HKEY key, const std::string& path, std::vector<std::string>* out) {
   for (DWORD i = 0;; ++i) {
-    char name[16384];
-    DWORD chars = sizeof name, type = 0, size = 0;
+    // On the heap: keys go 512 levels deep, and 16 KB a level would overflow the stack.
+    std::vector<char> buffer(16384);
+    char* name = buffer.data();
+    DWORD chars = static_cast<DWORD>(buffer.size()), type = 0, size = 0;
     LONG rc = RegEnumValueA(key, i, name, &chars, nullptr, &type, nullptr, &size);
     if (rc == ERROR_NO_MORE_ITEMS) break;
     if (rc != ERROR_SUCCESS) return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -229,6 +230,17 @@ TEST_F(RegistryTest, DamagedFileIsRefusedAndKept) {
       "Korvel registry 1\n[HKEY_CLASSES_ROOT\\X]\n\"v\"=sz:\"%4\"\n",
       "Korvel registry 1\n[HKEY_CLASSES_ROOT\\X]\n\"v\"=sz:\"a\"\n\"V\"=sz:\"b\"\n",
       "Korvel registry 1\n[HKEY_CLASSES_ROOT\\\\X]\n",
+      // Names no call can pass: a NUL (raw or escaped), a key name over 255 characters.
+      "Korvel registry 1\n[HKEY_CLASSES_ROOT\\X" + std::string(1, '\0') + "Y]\n",
+      "Korvel registry 1\n[HKEY_CLASSES_ROOT\\X%00Y]\n",
+      "Korvel registry 1\n[HKEY_CLASSES_ROOT\\X]\n\"a%00b\"=sz:\"v\"\n",
+      "Korvel registry 1\n[HKEY_CLASSES_ROOT\\" + std::string(256, 'n') + "]\n",
+      // Deeper than the 512 levels any call can make.
+      "Korvel registry 1\n[HKEY_CLASSES_ROOT" + [] {
+        std::string deep;
+        for (int i = 0; i < 513; ++i) deep += "\\k";
+        return deep;
+      }() + "]\n",
   };
   for (const auto& text : damaged) {
     WriteFile(text);
@@ -246,6 +258,58 @@ TEST_F(RegistryTest, DamagedFileIsRefusedAndKept) {
   std::string v;
   EXPECT_TRUE(ReadString(x.get(), "v", &v));
   EXPECT_EQ("a", v);
+}
+
+// The small reproducer: a key name "HKEY_LOCAL_MACHINE\<NUL>" was accepted, and walking it
+// overflowed the stack of the registry's fuzz target.
+TEST_F(RegistryTest, StoredFileWithANulInAKeyNameIsDamaged) {
+  std::ifstream in(std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/hostile/registry-nul-keyname", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  ASSERT_EQ(bytes.str().size(), 40u);
+  WriteFile(bytes.str());
+  HKEY k = nullptr;
+  EXPECT_EQ(ERROR_BADDB, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &k));
+  EXPECT_EQ(ERROR_BADDB, RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Y", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr));
+  EXPECT_EQ(bytes.str(), FileText());
+}
+
+// 512 levels are made, written and read back (without recursion in the writer); a 200,000
+// level key in the file is refused as damaged instead of overflowing the stack of every call.
+TEST_F(RegistryTest, KeyDepthIsLimitedAndDeepKeysAreWritten) {
+  std::string deepest;
+  for (int i = 0; i < 512; ++i) deepest += (i ? "\\k" : "k");
+  {
+    c_RegKey k;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, deepest.c_str(), 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, k.out(), nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, WriteNumber(k.get(), "n", 7));
+    c_RegKey deeper;
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyExA(k.get(), "one-more", 0, nullptr, 0,
+                                                       KEY_ALL_ACCESS, nullptr, deeper.out(), nullptr));
+  }
+  c_RegKey again;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, deepest.c_str(), 0, KEY_READ, again.out()));
+  DWORD n = 0;
+  EXPECT_TRUE(ReadNumber(again.get(), "n", &n));
+  EXPECT_EQ(7u, n);
+
+  std::string hostile = "Korvel registry 1\n[HKEY_LOCAL_MACHINE";
+  for (int i = 0; i < 200000; ++i) hostile += "\\k";
+  WriteFile(hostile + "]\n");
+  HKEY k = nullptr;
+  EXPECT_EQ(ERROR_BADDB, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "k", 0, KEY_READ, &k));
+  EXPECT_EQ(hostile + "]\n", FileText());
+}
+
+// Only a regular file is read: a FIFO in the file's place must not block the call for ever.
+TEST_F(RegistryTest, SpecialFileInItsPlaceIsRefusedWithoutBlocking) {
+  fs::create_directories(fs::path(file_).parent_path());
+  ASSERT_EQ(0, mkfifo(file_.c_str(), 0600));
+  HKEY k = nullptr;
+  EXPECT_EQ(ERROR_BADDB, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &k));
+  EXPECT_EQ(ERROR_BADDB, RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Y", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr));
+  EXPECT_TRUE(fs::is_fifo(file_));
 }
 
 TEST_F(RegistryTest, FileLocationFollowsTheEnvironment) {

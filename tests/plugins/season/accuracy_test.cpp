@@ -17,6 +17,7 @@
 
 namespace {
 
+using korvel::season::ApparentSolarLongitude;
 using korvel::season::c_EarthSeries;
 using korvel::season::CivilInstantOf;
 using korvel::season::SeasonStartInstant;
@@ -24,6 +25,9 @@ using korvel::season::UniversalFromDynamical;
 
 const std::string kReference =
     std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/season/reference_seasons.csv";
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kArcsecondsPerRadian = 206264.80624709636;
 
 struct ReferenceYear {
   int year;
@@ -83,6 +87,11 @@ TEST_F(SeasonAccuracy, AgreesWithTheSameMethodOnAnotherVersionOfTheSeries) {
       ASSERT_TRUE(jde) << r.year << " season " << season;
       seconds.push_back(std::fabs(*jde - r.meeus[season]) * 86400.0);
       EXPECT_LT(seconds.back(), 10.0) << r.year << " season " << season;
+      // The search itself settles to the second: the Sun is at its target longitude within
+      // 0.01″ (a stop at a minute leaves up to 0.09″, too little for the references to show).
+      const double target = season * kPi / 2.0;
+      const double miss = std::remainder(ApparentSolarLongitude(earth_, *jde) - target, 2.0 * kPi);
+      EXPECT_LT(std::fabs(miss) * kArcsecondsPerRadian, 0.01) << r.year << " season " << season;
     }
   }
   const Spread s = SpreadOf(seconds);
@@ -120,6 +129,26 @@ TEST_F(SeasonAccuracy, AgreesWithAnIndependentEphemeris) {
               d.max, d.median);
   std::printf("universal time 1850-2050: %zu instants, max %.3f min, median %.3f min\n", u.count,
               u.max, u.median);
+}
+
+// Near the present, where ΔT is observed, universal time agrees to the ephemeris' own scatter
+// (its truncated series move single instants by up to about 50 s, see above): within 45 s for
+// every season of 2000..2030, with a median of seconds.
+TEST_F(SeasonAccuracy, UniversalTimeNearThePresentWithinHalfAMinute) {
+  std::vector<double> seconds;
+  for (const ReferenceYear& r : ReadReference()) {
+    if (r.year < 2000 || r.year > 2030) continue;
+    for (int season = 0; season < 4; ++season) {
+      auto jde = SeasonStartInstant(earth_, r.year, season);
+      ASSERT_TRUE(jde) << r.year << " season " << season;
+      seconds.push_back(std::fabs(UniversalFromDynamical(*jde) - r.ut[season]) * 86400.0);
+      EXPECT_LT(seconds.back(), 45.0) << r.year << " season " << season;
+    }
+  }
+  ASSERT_EQ(124u, seconds.size());
+  const Spread s = SpreadOf(seconds);
+  EXPECT_LT(s.median, 15.0);
+  std::printf("universal time 2000-2030: max %.1f s, median %.1f s\n", s.max, s.median);
 }
 
 }  // namespace

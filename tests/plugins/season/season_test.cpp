@@ -48,6 +48,14 @@ TEST_F(Seasons, The2024Seasons) {
     const double hours = (event->day - c.day) * 24.0;
     EXPECT_NEAR(c.hour + c.minute / 60.0, hours, 1.0 / 60.0) << season;
   }
+  // The minute shown is the almanacs' own (a ΔT off by 16 s turned 12:44 into 12:43).
+  for (int season = 0; season < 4; ++season) {
+    const Case& c = almanac[season];
+    const CivilMinute m = CivilMinuteOf(*instants.Universal(2024, season));
+    EXPECT_EQ(c.day, m.day) << season;
+    EXPECT_EQ(c.hour, m.hour) << season;
+    EXPECT_EQ(c.minute, m.minute) << season;
+  }
   // The March equinox: day 20 and an early-morning fraction.
   auto march = SeasonEvent(instants, 0, 2024);
   EXPECT_GT(march->day, 20.1);

@@ -22,6 +22,7 @@ TEST(ReportField, LabelsOpenALineAndValuesAreCut) {
       "Temperature Springs, CO (KTSP) Wind Farm\n"
       "Dec 18 / 2026.12.18 1553 UTC\n"
       "Windchill: -20 F (-29 C):1\n"
+      "Remarks: Wind: gusty, Visibility: 2 mi\n"
       "Wind: from the N   \r\n"
       "Sky conditions :  clear  \n"
       "Weather: " + std::string(120, 'x') + "\n";
@@ -30,7 +31,8 @@ TEST(ReportField, LabelsOpenALineAndValuesAreCut) {
     std::optional<std::string> value;
   } cases[] = {
       {"Windchill", "-20 F (-29 C)"},  // cut at the ":" marker
-      {"Wind", "from the N"},          // not the Windchill line; blanks and "\r" dropped
+      {"Wind", "from the N"},          // not the Windchill or Remarks line; blanks and "\r" dropped
+      {"Visibility", std::nullopt},    // a label in the middle of a line is not one
       {"Sky conditions", "clear"},
       {"Weather", std::string(100, 'x')},
       {"Temperature", std::nullopt},   // only in the station's name

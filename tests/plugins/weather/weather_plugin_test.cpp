@@ -314,6 +314,38 @@ TEST_F(WeatherPluginTest, TheTrayIconShowsTheTemperatureAndComesBackWhenLost) {
   EXPECT_FALSE(IsWindow(hidden));
 }
 
+TEST_F(WeatherPluginTest, TheTrayMenuOffersSetupAndRefreshAtThePointer) {
+  WeatherPlugin& p = Create();
+  p.InitializeInfo();
+  Settle();
+  ASSERT_EQ(server_.RequestCount(), 1);
+  ui_.SetCursorPos(POINT{1200, 1000});
+  struct Case {
+    std::vector<win::MenuPick> picks;  // none: dismissed
+    int requests;                      // total once the menu's command ran
+  } cases[] = {{{}, 1}, {{win::MenuPick("Refresh")}, 2}, {{win::MenuPick("Setup Weather Plugin...")}, 3}};
+  for (const Case& c : cases) {
+    gNow += 20;  // past the refresh throttle
+    for (const win::MenuPick& pick : c.picks) ui_.PickMenuItems({pick});
+    ASSERT_TRUE(tray::ClickTrayIcon(p.HiddenWindow(), kTrayIconId, WM_RBUTTONUP));
+    win::PumpMessages();
+    Settle();
+    EXPECT_EQ(server_.RequestCount(), c.requests);
+  }
+  ASSERT_EQ(ui_.Menus().size(), 3u);
+  const win::MenuRecord menu = ui_.Menus()[0];
+  EXPECT_EQ(menu.owner, p.HiddenWindow());
+  EXPECT_EQ(menu.at.x, 1200);
+  EXPECT_EQ(menu.at.y, 1000);
+  ASSERT_EQ(menu.items.size(), 2u);
+  EXPECT_EQ(menu.items[0].text, "Setup Weather Plugin...");
+  EXPECT_EQ(menu.items[1].text, "Refresh");
+  // A right button press alone, or a left click, shows no menu.
+  tray::ClickTrayIcon(p.HiddenWindow(), kTrayIconId, WM_RBUTTONDOWN);
+  win::PumpMessages();
+  EXPECT_EQ(ui_.Menus().size(), 3u);
+}
+
 TEST_F(WeatherPluginTest, NoTrayIconWhenSysTrayIsOff) {
   Set("SysTray", "0");
   WeatherPlugin& p = Create();
