@@ -18,6 +18,10 @@ bool IsLeapYear(int year);
 int GetFirstDayOfWeek();
 void SetFirstDayOfWeek(int firstDayOfWeek);
 
+// The calendar's range: every date lies in these years.
+inline constexpr int kFirstYear = 1;
+inline constexpr int kLastYear = 9000;
+
 class c_Date {
  public:
   // Every field 0: such a date must be set before any other use.

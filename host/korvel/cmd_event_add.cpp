@@ -33,7 +33,7 @@ int RunEventAdd(Args& args) {
 
   korvel::host::ReferenceHost host;
   std::string error;
-  if (!host.Open(user.value_or(""), &error)) {
+  if (!host.Open(user.value_or(""), &error, korvel::host::ReferenceHost::Access::kChange)) {
     std::cerr << "korvel event add: " << error << '\n';
     return 1;
   }

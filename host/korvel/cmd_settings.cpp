@@ -7,7 +7,9 @@
 #include "host/korvel/args.h"
 #include "host/korvel/command.h"
 #include "host/korvel/output.h"
+#include "platform/filelock/file_lock.h"
 #include "library/settings/settings_catalog.h"
+#include "library/settings/users.h"
 
 namespace korvel::cli {
 namespace {
@@ -94,6 +96,8 @@ int Set(Args& args) {
   const std::string name = args.Required("NAME");
   const std::string value = args.Required("VALUE");
   args.Done();
+  // The same lock as a calendar process holds on this user's files while it changes them.
+  korvel::platform::c_FileLock lock(ReplaceExtension(file, ".lock"));
   SettingsGroups groups;
   ReadSettingsFile(file, groups);
   std::string error;

@@ -78,7 +78,30 @@ ReferenceHost::~ReferenceHost() {
   if (mainWindow_) ::DestroyWindow(mainWindow_);
 }
 
-bool ReferenceHost::Open(const std::string& userName, std::string* error) {
+bool ReferenceHost::CreateDefaultUser(std::string* error, bool* created) {
+  const std::string folder = DataFolder();
+  if (!MakeFolders(folder)) {
+    *error = "cannot create the folder " + folder;
+    return false;
+  }
+  // Another first run may be making the user right now: the second one waits and takes it.
+  korvel::platform::c_FileLock creating(folder + "/korvel.lock");
+  std::vector<UserRecord> users;
+  if (UserResult listed = ListUsers(&users); listed.ok && !users.empty()) {
+    user_ = users.front();
+    return true;
+  }
+  user_.name = LoginName().substr(0, kMaxUserName);
+  UserResult made = CreateUser(user_.name, folder, &user_.settingsFile);
+  if (!made.ok) {
+    *error = made.message;
+    return false;
+  }
+  *created = true;
+  return true;
+}
+
+bool ReferenceHost::Open(const std::string& userName, std::string* error, Access access) {
   std::vector<UserRecord> users;
   UserResult listed = ListUsers(&users);
   if (!listed.ok) {
@@ -89,6 +112,7 @@ bool ReferenceHost::Open(const std::string& userName, std::string* error) {
   if (wanted.empty()) {
     if (const char* env = std::getenv("KORVEL_USER"); env && *env) wanted = env;
   }
+  bool created = false;
   if (!wanted.empty()) {
     user_.name = wanted;
     user_.settingsFile = FindUser(wanted);
@@ -100,29 +124,24 @@ bool ReferenceHost::Open(const std::string& userName, std::string* error) {
       if (u.settingsFile == user_.settingsFile) user_.name = u.name;
   } else if (!users.empty()) {
     user_ = users.front();
-  } else {
-    // First run: a default user with its settings file and an empty events file.
-    const std::string folder = DataFolder();
-    if (!MakeFolders(folder)) {
-      *error = "cannot create the folder " + folder;
-      return false;
-    }
-    user_.name = LoginName().substr(0, kMaxUserName);
-    UserResult created = CreateUser(user_.name, folder, &user_.settingsFile);
-    if (!created.ok) {
-      *error = created.message;
-      return false;
-    }
-    settingsPath_ = user_.settingsFile;
-    Load();
-    if (!SaveEvents()) {
-      *error = "cannot write the events file " + ReplaceExtension(user_.settingsFile, ".evt");
-      return false;
-    }
-    return true;
+  } else if (!CreateDefaultUser(error, &created)) {
+    return false;
   }
   settingsPath_ = user_.settingsFile;
+  if (access == Access::kChange || created) {
+    const std::string lockFile = FileSystemPath(ReplaceExtension(settingsPath_, ".lock"));
+    lock_ = korvel::platform::c_FileLock(lockFile);
+    if (!lock_.Held()) {
+      *error = "cannot lock the user's files (" + lockFile + ")";
+      return false;
+    }
+  }
   Load();
+  if (created && !SaveEvents()) {
+    *error = "cannot write the events file " + ReplaceExtension(user_.settingsFile, ".evt");
+    return false;
+  }
+  if (created && access == Access::kRead) lock_.Release();
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "library/frame/host_context.h"
 #include "library/settings/settings_file.h"
 #include "library/settings/users.h"
+#include "platform/filelock/file_lock.h"
 #include "platform/metakit/storage.h"
 
 namespace korvel::host {
@@ -29,11 +30,16 @@ class ReferenceHost {
   ReferenceHost(const ReferenceHost&) = delete;
   ReferenceHost& operator=(const ReferenceHost&) = delete;
 
+  // How a command uses the user's files.  kChange holds the user's lock (the lock file beside
+  // the settings file) from before the files are read until the host goes, so that another
+  // process's changes are either all read or wait until this one has saved.
+  enum class Access { kRead, kChange };
+
   // Opens a user by name (any letter case).  An empty name opens the default user: $KORVEL_USER,
   // else the first user of the list; with no user at all, one named after the login is created
-  // in DataFolder() with its settings and events files.  False, with *error, when the user does
-  // not exist or cannot be created.
-  bool Open(const std::string& userName, std::string* error);
+  // in DataFolder() with its settings and events files (two first runs at once make one user).
+  // False, with *error, when the user does not exist or cannot be created or locked.
+  bool Open(const std::string& userName, std::string* error, Access access = Access::kRead);
 
   const UserRecord& User() const { return user_; }
   c_EventStore& Events() { return events_; }
@@ -66,6 +72,10 @@ class ReferenceHost {
   void Load();
   void LoadPlugins();
 
+  // Creates the default user of a fresh machine, or takes the one another first run made.
+  bool CreateDefaultUser(std::string* error, bool* created);
+
+  korvel::platform::c_FileLock lock_;  // with Access::kChange, held while the host lives
   UserRecord user_;
   std::string settingsPath_;  // the stored form; the events file is it with ".evt"
   SettingsGroups settings_;

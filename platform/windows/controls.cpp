@@ -470,6 +470,7 @@ LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   else if (w->kind == ControlKind::Spin || w->kind == ControlKind::Progress)
     r = RangeProc(h, w, message, wParam, lParam);
   else if (w->kind == ControlKind::Tab) r = TabProc(h, w, message, wParam, lParam);
+  else if (w->kind == ControlKind::RichEdit) r = RichEditProc(h, w, message, wParam, lParam);
   if (r != -2) return r;
 
   switch (message) {
@@ -633,7 +634,9 @@ bool Click(HWND h) {
 
 bool Key(HWND h, int key) {
   if (!Reachable(h)) return false;
-  if (key == VK_RETURN || key == VK_ESCAPE) {
+  c_Window* w = WindowState(h);
+  bool takesReturn = w && w->kind == ControlKind::RichEdit && (w->style & ES_WANTRETURN);
+  if ((key == VK_RETURN && !takesReturn) || key == VK_ESCAPE) {
     HWND dialog = DialogOfControl(h);
     if (key == VK_RETURN) {
       HWND button = DefaultButtonOf(dialog);
@@ -679,6 +682,12 @@ bool EditCommand(HWND h, UINT command) {
 
 bool ReplaceText(HWND h, const std::string& text) {
   c_Window* w = WindowState(h);
+  if (w && w->kind == ControlKind::RichEdit && Reachable(h) && !w->readOnly) {
+    SetFocus(h);
+    SendMessageA(h, EM_SETSEL, 0, -1);
+    SendMessageA(h, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    return true;
+  }
   if (!w || !Reachable(h) || !HasField(w) || w->readOnly) return false;
   SetFocus(h);
   SendMessageA(h, EM_SETSEL, 0, -1);

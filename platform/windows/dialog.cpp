@@ -122,6 +122,7 @@ const char* ControlKindName(ControlKind kind) {
     case ControlKind::Tab: return "tab";
     case ControlKind::Tree: return "tree";
     case ControlKind::Progress: return "progress";
+    case ControlKind::RichEdit: return "rich edit";
   }
   return "?";
 }

@@ -27,6 +27,7 @@ enum class ControlKind {
   Tab,
   Tree,            // items with check marks
   Progress,
+  RichEdit,        // rich text (rich_edit.h); ES_MULTILINE | ES_WANTRETURN takes Enter as a new paragraph
 };
 
 const char* ControlKindName(ControlKind kind);

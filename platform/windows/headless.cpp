@@ -5,6 +5,7 @@
 #include "platform/windows/message_box.h"
 #include "platform/windows/mouse.h"
 #include "platform/windows/property_sheet.h"
+#include "platform/windows/rich_edit.h"
 #include "platform/windows/window_internal.h"
 
 namespace korvel::win {
@@ -424,6 +425,22 @@ bool c_DialogDriver::Key(int id, int virtualKey) { return Done(user::Key(Item(id
 
 bool c_DialogDriver::Paste(int id, const std::string& text) {
   return Done(user::ReplaceText(Item(id), text));
+}
+
+bool c_DialogDriver::SelectRange(int id, long from, long to) {
+  HWND h = Item(id);
+  if (!h || !IsWindowEnabled(h) || !IsWindowVisible(h)) return false;
+  SetFocus(h);
+  SendMessageA(h, EM_SETSEL, static_cast<WPARAM>(from), static_cast<LPARAM>(to));
+  return Done(true);
+}
+
+bool c_DialogDriver::PasteClipboard(int id) {
+  HWND h = Item(id);
+  if (!h || !IsWindowEnabled(h) || !IsWindowVisible(h)) return false;
+  SetFocus(h);
+  SendMessageA(h, WM_PASTE, 0, 0);
+  return Done(true);
 }
 
 bool c_DialogDriver::Select(int id, int index) { return Done(user::Select(Item(id), index)); }

@@ -50,6 +50,10 @@ class c_DialogDriver {
   bool Key(int id, int virtualKey);
   // Selects the whole field and pastes text in one change.
   bool Paste(int id, const std::string& text);
+  // Selects characters from..to of a field or rich-edit control (to -1: to the end), as a drag.
+  bool SelectRange(int id, long from, long to);
+  // Pastes what the clipboard holds at the caret (Ctrl+V).
+  bool PasteClipboard(int id);
   bool Select(int id, int index);
   bool SelectText(int id, const std::string& item);
   bool ToggleSelect(int id, int index);

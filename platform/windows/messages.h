@@ -100,6 +100,8 @@ constexpr DWORD ES_RIGHT = 0x0002;
 constexpr DWORD ES_MULTILINE = 0x0004;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD ES_READONLY = 0x0800;
+// A rich-edit control takes Enter as a new paragraph instead of the dialog's default button.
+constexpr DWORD ES_WANTRETURN = 0x1000;
 constexpr DWORD ES_NUMBER = 0x2000;
 // With ES_NUMBER: a minus sign is also taken, as the first character (signed whole numbers).
 constexpr DWORD KVES_SIGNED = 0x4000;

@@ -221,6 +221,8 @@ bool PostToThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
+bool InsideMessage() { return R().depth > 0; }
+
 void SetForegroundHandle(HWND window) { R().foreground = window; }
 void SetFocusHandle(HWND window) { R().focus = window; }
 HWND FocusHandle() { return R().focus; }

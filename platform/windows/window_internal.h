@@ -10,12 +10,16 @@ void DestroyChildren(c_Window* window);
 bool DispatchTimer(HWND window, UINT_PTR id);
 bool PostToThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void SetForegroundHandle(HWND window);
+// The rich-edit control's messages; -2 for a message it leaves to the others.
+LRESULT RichEditProc(HWND window, c_Window* state, UINT message, WPARAM wParam, LPARAM lParam);
 // The window procedure of controls of every kind.
 LRESULT ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The window procedure of dialogs: the dialog procedure first, then DefDlgProcA.
 LRESULT DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Records that the dialog procedure set DWLP_MSGRESULT for the message being handled.
 void MarkMessageResult(c_Window* window);
+// Whether a window procedure is running (a message is being handled somewhere on the stack).
+bool InsideMessage();
 // Dialogs from a template in hand (the property sheet builds its own).
 HWND CreateChildDialogIndirect(const DialogTemplate& dialog, HWND parent, int id, DLGPROC proc,
                                LPARAM param);

@@ -70,6 +70,9 @@ struct c_Window {
   HTREEITEM treeSelected = nullptr;
   std::uintptr_t nextTreeItem = 1;
 
+  // Rich-edit control (rich_edit_state.h), made on first use.
+  std::shared_ptr<struct c_RichEditState> richEdit;
+
   WNDPROC wndproc = nullptr;
   DLGPROC dlgproc = nullptr;
   LONG_PTR userData = 0;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,6 +87,17 @@ inline void Settle(int rounds = 15) {
   korvel::win::ProcessToolkitEvents();
 }
 
+// Takes in input and drawing until done() holds, for a bounded while; returns done().
+template <typename Done>
+bool SettleUntil(Done done, int rounds = 200) {
+  for (int i = 0; i < rounds; ++i) {
+    korvel::win::ProcessToolkitEvents();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
 // Whether a window's widget is on the screen (mapped with a size).
 inline bool IsShown(HWND window) {
   if (!window) return false;
@@ -101,6 +113,12 @@ class c_InputScript {
   c_InputScript& Then(Step step) {
     steps_.push_back(std::move(step));
     return *this;
+  }
+  // Waits until done() holds (input is taken in between ticks), for at most ticks ticks; then
+  // goes on either way, and the test's checks tell.
+  c_InputScript& ThenWaitFor(std::function<bool()> done, int ticks = 40) {
+    auto left = std::make_shared<int>(ticks);
+    return Then([done = std::move(done), left] { return done() || --*left <= 0; });
   }
   void Start(UINT interval = 120) {
     current() = this;

@@ -40,7 +40,9 @@
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 #include <wx/vlbox.h>
+#include <wx/weakref.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -367,6 +369,22 @@ class LayerTree : public wxTreeCtrl {
   LayerTree(wxWindow* parent, HWND handle, const wxPoint& at, const wxSize& size)
       : wxTreeCtrl(parent, wxID_ANY, at, size, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT), handle_(handle) {
     MakeMarks();
+    // The root holds the items and is never shown, so it is never collapsed or expanded: the
+    // keys that fold the current item do nothing while the hidden root is current (as it is
+    // after every fill, before the user picks a row).
+    Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
+      switch (e.GetKeyCode()) {
+        case '-': case '+': case '*':
+        case WXK_SUBTRACT: case WXK_ADD: case WXK_MULTIPLY:
+        case WXK_NUMPAD_SUBTRACT: case WXK_NUMPAD_ADD: case WXK_NUMPAD_MULTIPLY: {
+          wxTreeItemId current = GetFocusedItem();
+          if (!current.IsOk() || current == GetRootItem()) return;
+          break;
+        }
+        default: break;
+      }
+      e.Skip();
+    });
     Bind(wxEVT_TREE_STATE_IMAGE_CLICK, [this](wxTreeEvent& e) { Toggle(e.GetItem()); });
     Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) { Toggle(e.GetItem()); });
     Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& e) {
@@ -636,13 +654,31 @@ class WxBackend : public c_UiBackend {
     if (WidgetOf(h)) Sync(h, aspect);
   }
 
+  // A window is usually destroyed from inside a handler of one of its widgets (Escape in a
+  // field closes the dialog), with more events for it still queued.  Deleting the widgets there
+  // would pull them from under the toolkit's running handler and signals; so the widget is
+  // hidden now and deleted once no handler of ours is running (RetireWidgets).  A window inside
+  // one being destroyed goes with its parent's widget: deleted once, by its parent.
   void WindowDestroyed(HWND h) override {
     c_Window* w = WindowState(h);
     wxWindow* widget = WidgetOf(h);
     if (!w || !widget) return;
     w->backendData = nullptr;
+    c_Window* parent = WindowState(w->parent);
+    if (parent && parent->destroyed && parent->backendData) return;
     if (auto* dialog = dynamic_cast<wxDialog*>(widget); dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
-    widget->Destroy();
+    widget->Hide();
+    retired_.emplace_back(widget);
+  }
+
+  // Deletes the widgets of destroyed windows; only between messages (a dialog procedure that
+  // runs a modal loop has its own widgets' handlers below it on the stack).
+  void RetireWidgets() {
+    if (InsideMessage()) return;
+    std::vector<wxWeakRef<wxWindow>> retired;
+    retired.swap(retired_);
+    for (auto& widget : retired)
+      if (widget) widget->Destroy();
   }
 
   void RunModal(HWND h) override {
@@ -962,8 +998,17 @@ class WxBackend : public c_UiBackend {
       c_Window* w = WindowState(h);
       if (!w) return;
       // The toolkit may have taken the selection out of its widget before it tells us of the
-      // key (an input method does); the selection we read last is then the one typed over.
-      if (t->GetValue() == ToWx(w->text)) ReadSelection(h);
+      // key (an input method does): what it took out is the selection typed over.
+      const wxString shown = t->GetValue(), ours = ToWx(w->text);
+      if (shown == ours) {
+        ReadSelection(h);
+      } else if (shown.length() < ours.length()) {
+        std::size_t front = 0, back = 0;
+        while (front < shown.length() && shown[front] == ours[front]) ++front;
+        while (back < shown.length() - front && shown[shown.length() - 1 - back] == ours[ours.length() - 1 - back]) ++back;
+        w->selStart = front;
+        w->selEnd = ours.length() - back;
+      }
       int key = e.GetKeyCode();
       const bool shift = e.ShiftDown();
       switch (key) {
@@ -1128,6 +1173,7 @@ class WxBackend : public c_UiBackend {
   }
 
   std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<Timer>> timers_;
+  std::vector<wxWeakRef<wxWindow>> retired_;
 };
 
 std::unique_ptr<WxBackend> g_backend;
@@ -1147,6 +1193,26 @@ wxWindow* ControlWidget(HWND control) { return WidgetOf(control); }
 
 }  // namespace
 
+namespace {
+
+int g_toolkitAssertions = 0;
+
+// A failed check inside the toolkit is a fault of ours to find and mend, never a question for
+// the user: one line on standard error, no dialog (the toolkit's own would offer to stop the
+// process and to save a report through a file chooser).
+void ReportToolkitAssertion(const wxString& file, int line, const wxString& function,
+                            const wxString& condition, const wxString& message) {
+  ++g_toolkitAssertions;
+  std::fprintf(stderr, "korvel: toolkit assertion failed: %s:%d %s: \"%s\" %s\n",
+               static_cast<const char*>(file.utf8_str()), line, static_cast<const char*>(function.utf8_str()),
+               static_cast<const char*>(condition.utf8_str()), static_cast<const char*>(message.utf8_str()));
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int ToolkitAssertions() { return g_toolkitAssertions; }
+
 bool StartWindowed() {
   if (g_started) return true;
   const char* display = std::getenv("DISPLAY");
@@ -1156,12 +1222,14 @@ bool StartWindowed() {
   static char name[] = "korvel";
   static char* argv[] = {name, nullptr};
   // The toolkit needs an application object before it starts; ours has no windows of its own.
+  wxSetAssertHandler(ReportToolkitAssertion);
   if (!wxApp::GetInstance()) wxApp::SetInstance(new wxApp);
   if (!wxEntryStart(argc, argv)) return false;
   if (!wxTheApp || !wxTheApp->CallOnInit()) {
     wxEntryCleanup();
     return false;
   }
+  wxSetAssertHandler(ReportToolkitAssertion);
   // Our loop ends when our windows are gone, not when the toolkit's last frame is deleted.
   wxTheApp->SetExitOnFrameDelete(false);
   wxInitAllImageHandlers();
@@ -1169,6 +1237,10 @@ bool StartWindowed() {
   wxEventLoopBase::SetActive(g_loop.get());
   g_backend = std::make_unique<WxBackend>();
   g_previous = SetBackend(g_backend.get());
+  wxTheApp->Bind(wxEVT_IDLE, [](wxIdleEvent& e) {
+    if (g_backend) g_backend->RetireWidgets();
+    e.Skip();
+  });
   g_started = true;
   return true;
 }
@@ -1195,6 +1267,7 @@ void ProcessToolkitEvents() {
     if (wxTheApp) {
       wxTheApp->ProcessPendingEvents();
     }
+    g_backend->RetireWidgets();
     if (PumpMessages() > 0) busy = true;
     if (!busy) break;
   }
@@ -1205,6 +1278,7 @@ void StopWindowed() {
   if (HelpWindow::Current()) HelpWindow::Current()->Destroy();
   for (HWND h : TopLevelWindows()) DestroyWindow(h);
   ProcessToolkitEvents();
+  g_backend->RetireWidgets();
   SetBackend(g_previous);
   g_backend.reset();
   wxEventLoopBase::SetActive(nullptr);

@@ -20,6 +20,10 @@ void RunWindowedLoop();
 // Handles what the toolkit has pending (drawing, input) and our posted messages, without
 // waiting: for tests that drive real windows step by step.
 void ProcessToolkitEvents();
+// How many of the toolkit's own checks failed in this process.  Each is written as one line
+// to standard error ("korvel: toolkit assertion failed: ...") and never shown as a dialog;
+// tests fail when the count is not zero.
+int ToolkitAssertions();
 // Ends the toolkit (after the last window); the headless backend is current again.
 void StopWindowed();
 

@@ -89,4 +89,5 @@ TEST(PluginDialogGui, OpensAndWorksInARealWindow) {
   EXPECT_EQ(packed.Get(103), 1);  // the check box, stored on close
   DestroyWindow(timerWindow);
   StopWindowed();
+  EXPECT_EQ(ToolkitAssertions(), 0) << "see the \"toolkit assertion failed\" lines above";
 }

@@ -89,16 +89,25 @@ TEST(PluginDialogInput, TreeChecksAndSelectionFollowTheMouseAndKeyboard) {
 
   Seen afterEvent, afterRoot, afterBox, afterSpace, afterDouble;
   korvel::test::c_InputScript script;
+  auto title = [](const char* text) { return [text] { return Look().title == text; }; };
+  auto mark = [](int item, int value) { return [item, value] { return Look().marks[item] == value; }; };
   script.Then([] { return korvel::test::IsShown(PluginDialog()); })
       .Then([] { return ClickAt(Middle(ToolkitItemRect(GetDlgItem(PluginDialog(), kPlugTab), 1))); })
       .Then([] { return korvel::test::IsShown(EventTree()) && ClickTreeText("Pesach"); })
+      .ThenWaitFor(title("Pesach"))
       .Then([&] { afterEvent = Look(); return ClickTreeText("(\xA7)  Hebrew"); })
+      .ThenWaitFor(title("Hebrew (all events)"))
       .Then([&] {
         afterRoot = Look();
         return ClickAt(Middle(ToolkitTreeItemRect(EventTree(), ItemNamed(EventTree(), "Pesach"), true)));
       })
-      .Then([&] { afterBox = Look(); return ClickTreeText("Purim") && PressKeys({"space"}); })
+      .ThenWaitFor(mark(2, 1))
+      .Then([&] { afterBox = Look(); return ClickTreeText("Purim"); })
+      .ThenWaitFor(title("Purim"))
+      .Then([] { return PressKeys({"space"}); })
+      .ThenWaitFor(mark(1, 0))
       .Then([&] { afterSpace = Look(); return ClickTreeText("Season", 2); })
+      .ThenWaitFor(mark(3, 0))
       .Then([&] { afterDouble = Look(); return ClickOn(GetDlgItem(PluginDialog(), kPlugClose)); });
   script.Start();
   EXPECT_EQ(RunPluginDialog(nullptr, host, nullptr), IDOK);

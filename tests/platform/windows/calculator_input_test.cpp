@@ -65,8 +65,11 @@ TEST(CalculatorInput, FieldsFollowTheDesktopsEditingConventions) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
+    // Each step a while after the last, so no two of them make one double-click.
+    korvel::test::Settle(50);
     ASSERT_TRUE(s.act());
-    korvel::test::Settle();
+    korvel::test::SettleUntil([&] { return ToolkitText(s.field) == s.shows; });
+    korvel::test::Settle(3);
     EXPECT_EQ(ToolkitText(s.field), s.shows);
     EXPECT_EQ(GetWindowString(s.field), s.shows);
   }

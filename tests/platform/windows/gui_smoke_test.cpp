@@ -1,8 +1,10 @@
 // The date calculator in a real window: typed into and clicked through the toolkit's widgets,
 // read back from them, and photographed.  Runs under Xvfb (scripts/test); skips without a display.
 #include <gtest/gtest.h>
+#include <wx/debug.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,6 +13,7 @@
 #include "platform/canvas/canvas.h"
 #include "platform/windows/dialog_template.h"
 #include "platform/windows/paint.h"
+#include "platform/windows/window_state.h"
 #include "platform/windows/wx/wx_backend.h"
 
 namespace {
@@ -82,12 +85,37 @@ TEST(GuiSmokeTest, DateCalculatorInARealWindow) {
   DestroyWindow(host);
 }
 
+int g_deliberateAssertions = 0;
+
 // The toolkit starts once per process and ends with it.
 class ToolkitEnvironment : public ::testing::Environment {
  public:
-  void TearDown() override { StopWindowed(); }
+  void TearDown() override {
+    StopWindowed();
+    // Any of the toolkit's own checks that failed on the way is a fault of ours.
+    EXPECT_EQ(ToolkitAssertions(), g_deliberateAssertions) << "see the \"toolkit assertion failed\" lines above";
+  }
 };
 const auto* const kToolkit = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
+
+// The toolkit's own handler would open a dialog here and wait (its Stop ends the process, its
+// report is saved through a file chooser); ours writes one line and carries on.
+TEST(GuiSmokeTest, AFailedToolkitCheckIsOneLineOnStandardErrorNeverADialog) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindowed());
+  const int before = ToolkitAssertions();
+  ::testing::internal::CaptureStderr();
+  wxFAIL_MSG("checked on purpose");
+  ++g_deliberateAssertions;
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ToolkitAssertions(), before + 1);
+  EXPECT_EQ(err.rfind("korvel: toolkit assertion failed: ", 0), 0u) << err;
+  EXPECT_NE(err.find("checked on purpose"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  ProcessToolkitEvents();
+  for (HWND h : TopLevelWindows()) EXPECT_FALSE(IsWindowVisible(h)) << "a window opened";
+}
 
 const DialogTemplate kPainted{"DLG_GUIPAINTTEST", "Painted", 120, 60,
                               {{7, ControlKind::OwnerDrawButton, "", 10, 10, 100, 40}}};
