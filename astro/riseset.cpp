@@ -108,12 +108,13 @@ double AboveLimbAltitude(Body body, double jdUt) {
   return s.trueAltitudeDegrees - limb;
 }
 
-// The crossing between t0 and t1 (values f0 and f1 of opposite sign), by regula falsi with the
+// The zero of f between t0 and t1 (values f0 and f1 of opposite sign), by regula falsi with the
 // Illinois halving so that neither end sticks.
-double Crossing(Body body, double t0, double f0, double t1, double f1) {
+template <typename F>
+double Zero(F&& fn, double t0, double f0, double t1, double f1) {
   for (int pass = 0; pass < 40 && std::fabs(t1 - t0) > kSettled / 10.0; ++pass) {
     const double t = t1 - f1 * (t1 - t0) / (f1 - f0);
-    const double f = AboveLimbAltitude(body, t);
+    const double f = fn(t);
     if ((f < 0.0) == (f1 < 0.0)) {
       f0 *= 0.5;
     } else {
@@ -124,6 +125,10 @@ double Crossing(Body body, double t0, double f0, double t1, double f1) {
     f1 = f;
   }
   return t1;
+}
+
+double Crossing(Body body, double t0, double f0, double t1, double f1) {
+  return Zero([body](double t) { return AboveLimbAltitude(body, t); }, t0, f0, t1, f1);
 }
 
 // The rise and set that belong to a transit: the last rise in the half day before it and the
@@ -174,6 +179,155 @@ double MoonStep(double t, double& hintRise, double& hintSet) {
     r = DayStart(t) + 0.5;
   }
   return r;
+}
+
+// The fallback search of the day table.  The transit-based refinement does not see a crossing
+// that lasts less than a few hours (a grazing Moon, the last sunsets before the midnight sun, a
+// brief astronomical night), so where the body's altitude may turn near its horizon altitude
+// within the day, the day is searched by its altitude alone: stepping by no more than the
+// altitude can change before it could reach the horizon, and looking closer at every turning
+// point that comes near it.
+
+// How near (degrees) the altitude at a culmination may come to the horizon altitude for the day
+// to be searched; a crossing this much beyond it lasts hours at any latitude.
+constexpr double kGrazeMargin = 3.0;
+constexpr double kTwilightGrazeMargin = 1.0;
+// Steps of the search: never shorter (a pair of crossings closer than this is a touch of the
+// horizon within a thousandth of a degree) and never longer.
+constexpr double kMinimumStep = 10.0 / 1440.0;
+constexpr double kMaximumStep = 0.25;
+// Fastest change of declination, degrees a day, with room to spare.
+constexpr double kSunDeclinationRate = 0.5;
+constexpr double kMoonDeclinationRate = 8.0;
+constexpr double kSunMaxDeclination = 23.5;
+constexpr double kMoonMaxDeclination = 29.5;
+// The Moon's horizon altitude of the estimate (its parallax less 34′ and the semidiameter)
+// stays within 0.05° of this.
+constexpr double kMoonHorizonAltitude = 0.125;
+constexpr double kSunHorizonAltitude = -0.8333;
+
+// Whether, for a declination within [decLow, decHigh], the altitude of the upper or the lower
+// culmination at this latitude comes within margin of the altitude target.
+bool CulminationNear(double latitude, double decLow, double decHigh, double target, double margin) {
+  // Upper culmination 90 − |φ − δ| peaks at δ = φ; lower culmination |φ + δ| − 90 dips at δ = −φ.
+  auto range = [&](auto altitude, double turn, bool peak) {
+    double lo = std::fmin(altitude(decLow), altitude(decHigh));
+    double hi = std::fmax(altitude(decLow), altitude(decHigh));
+    if (turn > decLow && turn < decHigh) (peak ? hi : lo) = altitude(turn);
+    return lo <= target + margin && hi >= target - margin;
+  };
+  return range([&](double d) { return 90.0 - std::fabs(latitude - d); }, latitude, true) ||
+         range([&](double d) { return std::fabs(latitude + d) - 90.0; }, -latitude, false);
+}
+
+// The first crossing of each direction of fn within [from, to]; −1.0 for none.
+struct FirstCrossings {
+  double up = -1.0, down = -1.0;
+  bool any() const { return up >= 0.0 || down >= 0.0; }
+};
+
+// fn changes by at most maxRate (degrees a day).
+template <typename F>
+FirstCrossings SearchCrossings(F&& fn, double from, double to, double maxRate) {
+  FirstCrossings found;
+  auto note = [&](double t, bool rising) {
+    if (t < from || t > to) return;
+    double& slot = rising ? found.up : found.down;
+    if (slot < 0.0 || t < slot) slot = t;
+  };
+  double tPrev = from, fPrev = fn(from);
+  double t0 = tPrev, f0 = fPrev;
+  bool havePrev = false;
+  while (t0 < to) {
+    const double step = std::fmin(kMaximumStep, std::fmax(kMinimumStep, std::fabs(f0) / maxRate));
+    const double t1 = std::fmin(to, t0 + step);
+    const double f1 = fn(t1);
+    if (!std::isfinite(f1)) return FirstCrossings{};
+    if ((f0 < 0.0) != (f1 < 0.0)) {
+      note(Zero(fn, t0, f0, t1, f1), f1 >= 0.0);
+    } else if (havePrev && (fPrev < 0.0) == (f0 < 0.0) && std::fabs(f0) <= std::fabs(fPrev) &&
+               std::fabs(f0) <= std::fabs(f1) && std::fabs(f0) < maxRate * 2.0 * kMinimumStep) {
+      // A turning point towards the horizon between samples: a pair of crossings may hide in it.
+      const double sign = f0 < 0.0 ? -1.0 : 1.0;
+      const double offset = BrentMinimum(0.0, t1 - tPrev, 1e-5,
+                                         [&](double dt) { return sign * fn(tPrev + dt); });
+      const double tm = tPrev + offset, fm = fn(tm);
+      if ((fm < 0.0) != (f0 < 0.0)) {
+        note(Zero(fn, tPrev, fPrev, tm, fm), fm >= 0.0);
+        note(Zero(fn, tm, fm, t1, f1), f1 >= 0.0);
+      }
+    }
+    tPrev = t0;
+    fPrev = f0;
+    t0 = t1;
+    f0 = f1;
+    havePrev = true;
+  }
+  return found;
+}
+
+// Replaces a day output by what the fallback found: its first crossing of the kind, or none
+// when the body crossed the other way only.  A day without any crossing keeps what it had.
+void TakeCrossing(double* out, const FirstCrossings& found, bool up) {
+  if (out == nullptr || !found.any()) return;
+  const double t = up ? found.up : found.down;
+  *out = t >= 0.0 ? t : 0.0;
+}
+
+// Altitude rates: the Earth's turn seen at the latitude plus the body's own motion.
+double MaxAltitudeRate(double declinationRate) {
+  const double turn = 360.9856 * std::cos(g_site.latitudeDegrees / kDegreesPerRadian);
+  return 1.1 * (std::fabs(turn) + declinationRate);
+}
+
+// Whether the day from jd may hold a crossing the refinement does not see: the body's
+// declination during the day keeps a culmination near the target.  It is looked up only where
+// the latitude allows such a culmination at all; for the Sun the last evaluation of the Sun
+// pass (within 2 days of the day's middle) serves, so mid-latitude days cost nothing more.
+bool MayGraze(Body body, double jd, double target, double margin) {
+  const double maxDec = body == Body::Sun ? kSunMaxDeclination : kMoonMaxDeclination;
+  const double lat = g_site.latitudeDegrees;
+  if (!CulminationNear(lat, -maxDec, maxDec, target, margin)) return false;
+  const double rate = body == Body::Sun ? kSunDeclinationRate : kMoonDeclinationRate;
+  double days = 0.5;
+  if (body != Body::Sun || Estimate().body != Body::Sun) {
+    EvaluateBody(body, jd + 0.5);
+  } else {
+    days = 2.0;
+  }
+  const double dec = Position().declinationRadians * kDegreesPerRadian;
+  return CulminationNear(lat, dec - rate * days, dec + rate * days, target, margin);
+}
+
+void FallbackSun(double jd, double* sunRise, double* sunSet, double* twilightBegin,
+                 double* twilightEnd) {
+  const double rate = MaxAltitudeRate(kSunDeclinationRate);
+  if ((sunRise != nullptr || sunSet != nullptr) &&
+      MayGraze(Body::Sun, jd, kSunHorizonAltitude, kGrazeMargin)) {
+    const FirstCrossings f = SearchCrossings(
+        [](double t) { return HorizonMargin(Body::Sun, t); }, jd, jd + 1.0, rate);
+    TakeCrossing(sunRise, f, true);
+    TakeCrossing(sunSet, f, false);
+  }
+  const double twilight = g_site.twilightAltitudeDegrees;
+  if ((twilightBegin != nullptr || twilightEnd != nullptr) &&
+      MayGraze(Body::Sun, jd, twilight, kTwilightGrazeMargin)) {
+    const FirstCrossings f = SearchCrossings(
+        [twilight](double t) { return Altitude(Body::Sun, t) - twilight; }, jd, jd + 1.0, rate);
+    TakeCrossing(twilightBegin, f, true);
+    TakeCrossing(twilightEnd, f, false);
+  }
+}
+
+void FallbackMoon(double jd, double* moonRise, double* moonSet) {
+  if ((moonRise == nullptr && moonSet == nullptr) ||
+      !MayGraze(Body::Moon, jd, kMoonHorizonAltitude, kGrazeMargin))
+    return;
+  const FirstCrossings f =
+      SearchCrossings([](double t) { return HorizonMargin(Body::Moon, t); }, jd, jd + 1.0,
+                      MaxAltitudeRate(kMoonDeclinationRate));
+  TakeCrossing(moonRise, f, true);
+  TakeCrossing(moonSet, f, false);
 }
 
 // A hint that stands for no event: none (negative) or the bounds of an up-all-day UT day.
@@ -429,6 +583,7 @@ void CalcDay(double jd, double* sunRise, double* sunSet, double* moonRise, doubl
     prev = step.transit;
     AdvanceHints(hintRise, hintSet);
   }
+  if (std::isfinite(jd)) FallbackSun(jd, sunRise, sunSet, twilightBegin, twilightEnd);
 
   // The Moon's own transits are compared with each other only: at new moon the Moon transits
   // within minutes of the Sun, and carrying the Sun's transit over would drop that day's Moon.
@@ -445,6 +600,7 @@ void CalcDay(double jd, double* sunRise, double* sunSet, double* moonRise, doubl
     prev = r;
     AdvanceHints(hintRise, hintSet);
   }
+  if (std::isfinite(jd)) FallbackMoon(jd, moonRise, moonSet);
 }
 
 void CalcMonth(double jd, double* sunRise, double* sunSet, double* moonRise, double* moonSet,

@@ -45,8 +45,8 @@ function(korvel_test name)
   # The test environment goes through the launcher (tests/support/sandbox-run: a home, XDG
   # folders and registry of the run's own, then env(1)): gtest_discover_tests would split a list
   # of ENVIRONMENT entries and keep only the first.
-  set_target_properties(${name} PROPERTIES
-    CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tests/support/sandbox-run;TZ=UTC;LC_ALL=C;${A_ENV}")
+  set(launcher "${CMAKE_SOURCE_DIR}/tests/support/sandbox-run" TZ=UTC LC_ALL=C ${KORVEL_SANITIZER_ENV} ${A_ENV})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   # Tests that show real windows share one X display (and its one pointer and keyboard): they
   # take turns, so one test's windows never lie over another's or take its clicks.
   set(lock "")

@@ -38,6 +38,25 @@ void BM_AstroCalcDay(benchmark::State& state) {
 }
 BENCHMARK(BM_AstroCalcDay)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// Every local day of a year in turn, so that the days on which the fallback search of the day
+// table runs (summer nights near their end at 51°, grazing days near the poles) count as often
+// as they happen.  evaluations_per_call is exact and tells the cost apart from the machine's load.
+void BM_AstroCalcDayWholeYear(benchmark::State& state) {
+  const PlaceCase& p = kPlaces[state.range(0)];
+  AstroSetup(p.latitude, p.longitude, 0.0, -18.0);
+  double v[6];
+  const double jd = 2460310.5 - p.longitude / 360.0;  // 2024-01-01, local mean day
+  const long before = BodyEvaluations();
+  long calls = 0;
+  for (auto _ : state) {
+    AstroCalcDay(jd + (calls % 366), &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+    benchmark::DoNotOptimize(v);
+    ++calls;
+  }
+  CountEvaluations(state, before, calls);
+}
+BENCHMARK(BM_AstroCalcDayWholeYear)->DenseRange(0, 2)->Iterations(366)->Unit(benchmark::kMillisecond);
+
 void BM_AstroCalcMonth(benchmark::State& state) {
   const PlaceCase& p = kPlaces[state.range(0)];
   AstroSetup(p.latitude, p.longitude, 0.0, -18.0);

@@ -44,6 +44,12 @@ const char* ReadName(EventLineRead r) {
 // Reads the line; a refused line is reported on standard error.
 bool ReadLine(const std::string& line, int fileVersion, c_Event& event, EventLineRead* result) {
   *result = ReadEventLine(line.c_str(), fileVersion, event);
+  if (*result == EventLineRead::Short) {
+    // Nothing of it decoded: every field would be a default, which is no answer.
+    std::cerr << "korvel event: the line is not an event line (shorter than its columns, or "
+                 "columns that hold no numbers)\n";
+    return false;
+  }
   if (*result != EventLineRead::Refused) return true;
   std::cerr << "korvel event: the line holds values that cannot be used "
                "(a month beyond 12, an anchored rule without a month, a weekday shift beyond 7 "

@@ -26,12 +26,11 @@ std::string Iso(const c_Date& d) { return FormatIsoDate(d.GetYear(), d.GetMonth(
 // ".evt" file of a name, so another extension would silently read a different file.
 bool LoadFile(const std::string& path, c_EventStore& store) {
   if (!HasExtension(path, ".evt")) throw UsageError("the events file must have the extension .evt: " + path);
-  FILE* probe = std::fopen(path.c_str(), "r");
-  if (!probe) {
-    std::cerr << "korvel events: cannot read " << path << "\n";
+  // A folder, random bytes or a FIFO must not pass for an empty store.
+  if (const std::string problem = EventsFileProblem(path); !problem.empty()) {
+    std::cerr << "korvel events: cannot use " << path << " as an events file: " << problem << "\n";
     return false;
   }
-  std::fclose(probe);
   store.Load(path.c_str(), c_EventStore::kLoadEventsFile, false, false);
   return true;
 }

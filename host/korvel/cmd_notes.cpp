@@ -88,6 +88,8 @@ std::string OneLine(const std::string& text) {
 // Opens a notes file for reading; prints why and returns false when it cannot be read.
 bool OpenNotes(const std::string& path, c4_Storage& storage) {
   storage = c4_Storage(path, 0);
+  // A note view holding what cannot be read refuses the storage when it is asked for.
+  if (storage.IsOpen()) GetNotesView(storage);
   if (!storage.IsOpen()) {
     std::cerr << "korvel notes: " << storage.Error() << '\n';
     return false;

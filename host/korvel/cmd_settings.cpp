@@ -9,6 +9,7 @@
 #include "host/korvel/output.h"
 #include "platform/filelock/file_lock.h"
 #include "library/settings/settings_catalog.h"
+#include "library/settings/settings_file.h"
 #include "library/settings/users.h"
 
 namespace korvel::cli {
@@ -56,11 +57,11 @@ Json JsonValue(const SettingRow& r, const std::string& text) {
 std::string ExistingFile(Args& args) {
   const std::string file = args.RequiredPath("FILE.ini");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    if (ec && ec != std::errc::no_such_file_or_directory)
-      throw InputError("cannot read the settings file \"" + file + "\": " + ec.message());
+  if (!std::filesystem::exists(file, ec) && (!ec || ec == std::errc::no_such_file_or_directory))
     throw UsageError("no such settings file: \"" + file + "\"");
-  }
+  // A file that cannot be read, or is not a settings file, must not pass for one of defaults.
+  if (const std::string problem = SettingsFileProblem(file); !problem.empty())
+    throw InputError("cannot use \"" + file + "\" as a settings file: " + problem);
   return file;
 }
 

@@ -1,5 +1,6 @@
 #include "library/events/events_file.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "library/events/event_line.h"
 #include "library/events/event_store.h"
 #include "library/events/file_columns.h"
+#include "platform/profile/input_file.h"
 #include "platform/profile/profile.h"
 #include "platform/profile/replace_file.h"
 #include "platform/windows/message_box.h"
@@ -85,6 +87,28 @@ struct FileCloser {
 };
 
 }  // namespace
+
+std::string EventsFileProblem(const std::string& path) {
+  std::string bytes;
+  const auto read = korvel::platform::ReadInputFile(path, korvel::platform::kMaxTextFileBytes, &bytes);
+  if (!read.ok()) return read.problem;
+  // Even an empty store writes its header line.
+  if (bytes.empty()) return "it is empty, and an events file has at least its header line";
+  if (bytes.find('\0') != std::string::npos) return "it holds NUL bytes, which no events file has";
+  for (size_t cr = bytes.find('\r'); cr != std::string::npos; cr = bytes.find('\r', cr + 1))
+    if (cr + 1 == bytes.size() || bytes[cr + 1] != '\n') return "its lines end in a carriage return alone";
+  const std::string first = bytes.substr(0, bytes.find('\n'));
+  EventsFileHeader header;
+  const bool isHeader = first.size() > 3 && first[0] == '<' && std::isdigit(static_cast<unsigned char>(first[1])) &&
+                        std::isdigit(static_cast<unsigned char>(first[2])) && first[3] == '>' &&
+                        ReadEventsHeader(first, &header);
+  if (isHeader) return "";
+  // A file of version 0 starts with its first event.
+  c_Event event;
+  const EventLineRead line = ReadEventLine(first.c_str(), 0, event);
+  if (line == EventLineRead::Complete || line == EventLineRead::Partial) return "";
+  return "its first line is neither an events-file header nor an event";
+}
 
 std::string EventsFileName(const std::string& name) {
   size_t dot = ExtensionAt(name);
@@ -200,7 +224,9 @@ int c_EventStore::Load(const char* name, int mode, bool deleteObsolete, bool imp
     for (c_Event* e = head_; e; e = e->GetNext()) IndexRule(e);
   }
   if (mode > 1) {
-    in.reset(std::fopen(fileName.c_str(), "r"));
+    // Never blocks on a FIFO, never reads a device without end, never a file past the limit.
+    korvel::platform::InputResult opened;
+    in.reset(korvel::platform::OpenInputStream(fileName, korvel::platform::kMaxTextFileBytes, &opened));
     if (!in) return 0;
   } else {
     dirty_ = 1;

@@ -22,6 +22,12 @@ bool FormatEventsHeader(const EventsFileHeader& header, std::string* out);
 // False when the line does not start with "<" (a file of version 0); fields the line lacks read 0.
 bool ReadEventsHeader(const std::string& line, EventsFileHeader* out);
 
+// Why the file at path cannot be read as an events file, in a few words for a message ("it is
+// not a regular file", "it is empty", "its first line is neither a header nor an event"), or
+// empty when it can.  For the commands, which must tell a bogus file from an empty store;
+// c_EventStore::Load itself reads what it can of any file.
+std::string EventsFileProblem(const std::string& path);
+
 // name with its extension (from the last "." of the file name) replaced by ".evt", or ".evt"
 // appended when it has none.
 std::string EventsFileName(const std::string& name);

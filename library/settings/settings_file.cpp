@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/profile/input_file.h"
 #include "platform/profile/profile.h"
 #include "platform/profile/replace_file.h"
 
@@ -182,10 +183,7 @@ class ScratchFolder {
 };
 
 bool ReadWhole(const std::string& path, std::string& data) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return korvel::platform::ReadInputFile(path, korvel::platform::kMaxTextFileBytes, &data).ok();
 }
 
 bool WriteWhole(const std::string& path, const std::string& data) {
@@ -196,6 +194,20 @@ bool WriteWhole(const std::string& path, const std::string& data) {
 }
 
 }  // namespace
+
+std::string SettingsFileProblem(const std::string& file) {
+  std::string bytes;
+  const auto read = korvel::platform::ReadInputFile(file, korvel::platform::kMaxTextFileBytes, &bytes);
+  if (!read.ok()) return read.problem;
+  if (bytes.find('\0') != std::string::npos) return "it holds NUL bytes, which no settings file has";
+  if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return "";
+  std::istringstream lines(bytes);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start != std::string::npos && line[start] == '[' && line.find(']', start) != std::string::npos) return "";
+  }
+  return "it has no [section] line, which every settings file has";
+}
 
 bool WriteAllSettings(const std::string& file, SettingsGroups& g,
                       const std::function<void(PackedSettings&)>& beforePacked) {

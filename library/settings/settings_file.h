@@ -38,6 +38,12 @@ struct SettingsGroups {
 // defaults; malformed packed and colour strings fall back field by field).  Flags are cleared.
 void ReadSettingsFile(const std::string& file, SettingsGroups& groups);
 
+// Why the file cannot be read as a settings file, in a few words for a message ("Permission
+// denied", "it is not a regular file", "it holds NUL bytes..."), or empty when it can (an empty
+// file can: it holds the defaults).  For the commands; ReadSettingsFile itself reads defaults
+// for whatever it cannot use.
+std::string SettingsFileProblem(const std::string& file);
+
 // Rewrites the whole file: the kept [General] keys survive, the old sections go, every group is
 // written.  The new file is built beside the old one and replaces it in one step, so a failure
 // part way leaves the old file as it was; false when anything could not be written.

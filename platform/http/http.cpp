@@ -22,6 +22,9 @@ struct Transfer {
   std::string* status;
   std::size_t maxBody;
   bool tooLarge = false;
+  std::size_t headerBytes = 0;
+  bool headersTooLarge = false;
+  bool headersDone = false;  // the blank line that ends the last response's headers came
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -38,7 +41,13 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const std::size_t n = size * count;
+  t->headerBytes += n;
+  if (t->headerBytes > kMaxHeaderBytes) {
+    t->headersTooLarge = true;
+    return 0;  // makes curl stop with a write error
+  }
   std::string line(data, n);
+  t->headersDone = line == "\r\n" || line == "\n";
   // Each response (a redirect's too) starts with its status line; the last one stays.
   if (line.rfind("HTTP/", 0) == 0) {
     std::size_t space = line.find(' ');
@@ -47,6 +56,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
       status.pop_back();
     *t->status = status;
     t->body->clear();
+    t->headerBytes = n;  // a redirect's headers do not count against the final reply's
   }
   return n;
 }
@@ -69,6 +79,8 @@ c_HttpClient::~c_HttpClient() = default;
 
 bool c_HttpClient::SendRequest(const std::string& verb) {
   statusText_.clear();
+  statusCode_ = 0;
+  timedOut_ = false;
   body_.clear();
   error_.clear();
   if (verb != "GET") {
@@ -120,14 +132,22 @@ bool c_HttpClient::SendRequest(const std::string& verb) {
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
 
   const CURLcode result = curl_easy_perform(c);
+  long code = 0;
+  if (curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK) statusCode_ = code;
   if (result == CURLE_OK) return true;
   body_.clear();
+  statusCode_ = 0;
   if (result == CURLE_OPERATION_TIMEDOUT) {
     statusText_ = "Timeout";
+    timedOut_ = true;
     return true;
   }
   statusText_.clear();
-  if (transfer.tooLarge)
+  // curl reports a header line over its own limit as "Out of memory"; while the headers are
+  // still coming that is what it means.
+  if (transfer.headersTooLarge || (result == CURLE_OUT_OF_MEMORY && !transfer.headersDone))
+    error_ = "the reply's headers are too large";
+  else if (transfer.tooLarge)
     error_ = "the reply is larger than " + std::to_string(maxBody_) + " bytes";
   else if (result == CURLE_ABORTED_BY_CALLBACK)
     error_ = "cancelled";

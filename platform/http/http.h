@@ -12,7 +12,8 @@
 // Outcomes: SendRequest is false when the request could not be made or completed (bad URL,
 // no connection, too many redirects, body over the cap, cut-off body, cancelled).  A request
 // that ran out of time succeeds with the status text "Timeout" and no body; otherwise the
-// status text is the final response's code and reason ("200 OK", "404 Not Found").
+// status text is the final response's code and reason ("200 OK", "404 Not Found").  Decisions
+// go by StatusCode() and TimedOut(), never by the text, which the server chooses freely.
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -22,6 +23,8 @@ namespace korvel::http {
 inline constexpr long kDefaultTimeoutMilliseconds = 30000;
 inline constexpr std::size_t kDefaultMaxBodyBytes = 1u << 20;
 inline constexpr long kDefaultMaxRedirects = 5;
+// Header lines of a reply together; curl itself stops at 100 KB for a single line.
+inline constexpr std::size_t kMaxHeaderBytes = 100u << 10;
 
 class c_HttpClient {
  public:
@@ -47,6 +50,10 @@ class c_HttpClient {
   bool Cancelled() const { return cancelled_.load(); }
 
   const std::string& StatusText() const { return statusText_; }
+  // The final response's numeric code (200, 404), 0 when no response came.
+  long StatusCode() const { return statusCode_; }
+  // Whether the last request ran out of time.
+  bool TimedOut() const { return timedOut_; }
   const std::string& ResponseBody() const { return body_; }
   // A one-line reason when SendRequest was false.
   const std::string& Error() const { return error_; }
@@ -59,6 +66,8 @@ class c_HttpClient {
   long maxRedirects_ = kDefaultMaxRedirects;
   std::atomic<bool> cancelled_{false};
   std::string statusText_;
+  long statusCode_ = 0;
+  bool timedOut_ = false;
   std::string body_;
   std::string error_;
 };

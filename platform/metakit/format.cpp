@@ -46,6 +46,15 @@ Header HeaderAt(std::string_view file, size_t at, bool* bigEndian) {
   return uint8_t(file[at + 3]) == 0 ? Header::kValid : Header::kInvalid;
 }
 
+// How many section marks of extend mode ("JL" or "LJ", 0x0A, 0) lie at or after `from`.  A
+// commit that grows the file writes one at the old end; every commit in extend mode writes one.
+int ExtendMarksFrom(std::string_view file, size_t from) {
+  int marks = 0;
+  for (std::string_view mark : {std::string_view("JL\x0A\0", 4), std::string_view("LJ\x0A\0", 4)})
+    for (size_t at = file.find(mark, from); at != std::string_view::npos; at = file.find(mark, at + 1)) ++marks;
+  return marks;
+}
+
 bool IsSkipTail(std::string_view t) {
   uint8_t first = uint8_t(t[0]);
   if ((first & 0xF0) == 0x90) return true;
@@ -66,9 +75,12 @@ bool FindCommit(std::string_view file, size_t end, Commit& commit) {
   while (pos >= 8) {
     std::string_view tail = file.substr(pos - 8, 8);
     if (IsSkipTail(tail)) {
+      // The offset counts back from the skip tail's own start, as it does for the skip tail
+      // before a commit tail.  (Counted from its end, a skip tail of 8 appended to a file would
+      // land on the old commit tail, where Metakit sees no data at all.)
       uint32_t back = Be32(tail, 4);
-      if (back == 0 || back > pos) return false;
-      pos -= back;
+      if (back > pos - 8) return false;
+      pos -= 8 + back;
       continue;
     }
     if (!IsCommitTail(tail) || pos < 24) return false;
@@ -515,6 +527,12 @@ ReadStatus ReadImage(std::string_view file, Image& image, std::string& why) {
       // records where the last complete commit ended.
       uint32_t recorded = Be32(file, 4);
       if (recorded >= 24 && recorded < file.size()) {
+        // The one interrupted commit leaves one mark at the recorded end.  Commits in extend
+        // mode append sections of their own and leave the header alone, so more marks mean
+        // newer commits past the recorded end: the recorded one would be an old commit passed
+        // off as the last.  Such a file is refused.
+        if (ExtendMarksFrom(file, recorded) > 1)
+          Damaged("its last commit was interrupted, and the commit before it cannot be told from older ones");
         found = FindCommit(file, recorded, commit);
         image.recovered = found;
       }

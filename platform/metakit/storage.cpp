@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/metakit/format.h"
+#include "platform/profile/input_file.h"
 #include "platform/profile/replace_file.h"
 
 using korvel::metakit::Field;
@@ -33,29 +34,6 @@ Property* Find(ViewData* view, const std::string& name, bool bytes) {
 
 bool InRange(const ViewData* view, int row) { return view && row >= 0 && row < view->rows; }
 
-bool ReadWhole(const std::string& path, std::string& bytes, int& err) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) { err = errno; return false; }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    return false;
-  }
-  bytes.clear();
-  bytes.reserve(size_t(st.st_size));
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) { err = errno; ::close(fd); return false; }
-    if (n == 0) break;
-    bytes.append(buf, size_t(n));
-  }
-  ::close(fd);
-  return true;
-}
-
 }  // namespace
 
 struct c4_Storage::Impl {
@@ -80,14 +58,16 @@ c4_Storage::c4_Storage(const std::string& path, int mode) : c4_Storage() {
     return;
   }
   std::string bytes;
-  int err = 0;
-  if (!ReadWhole(path, bytes, err)) {
-    if (err == ENOENT && mode == 1) {
+  // Only a regular file is read, without blocking on a FIFO and within a size far above use.
+  const auto read = korvel::platform::ReadInputFile(path, korvel::platform::kMaxNotesFileBytes, &bytes);
+  if (!read.ok()) {
+    const bool missing = read.status == korvel::platform::InputStatus::kMissing;
+    if (missing && mode == 1) {
       s.status = Status::kOk;
       return;
     }
-    s.status = err == ENOENT ? Status::kNoFile : Status::kIoError;
-    s.error = path + ": " + std::strerror(err);
+    s.status = missing ? Status::kNoFile : Status::kIoError;
+    s.error = path + ": " + read.problem;
     return;
   }
   switch (korvel::metakit::ReadImage(bytes, s.image, s.error)) {
@@ -130,7 +110,14 @@ c4_View c4_Storage::GetAs(std::string_view description) {
     if (p.type != 'I' && p.type != 'B') return {};
   for (Field& f : impl_->image.fields) {
     if (!SameName(f.name, want.name)) continue;
-    if (!f.decoded) return {};
+    if (!f.decoded) {
+      // A view of that name holding what we cannot read (a real, a 64-bit number, a nested
+      // view) would show no rows and take none: the storage is refused as a whole instead, so
+      // nothing is dropped without a word and the file is never written.
+      impl_->status = Status::kUnsupported;
+      impl_->error = impl_->path + ": the view \"" + f.description + "\" holds properties this program cannot read";
+      return {};
+    }
     ViewData& have = f.view;
     for (const Property& p : want.properties) {
       bool found = false;
@@ -202,6 +189,9 @@ bool c4_View::SetBytes(int row, const c4_BytesProp& prop, std::string_view value
   Property* p = InRange(data_, row) ? Find(data_, prop.Name(), true) : nullptr;
   if (!p) return false;
   p->bytes[size_t(row)].assign(value);
+  // A string property holds its text with a terminating zero, as Metakit stores and expects it;
+  // without it Metakit reads one row's text run into the next.
+  if (p->type == 'S' && !value.empty() && value.back() != '\0') p->bytes[size_t(row)].push_back('\0');
   *dirty_ = true;
   return true;
 }

@@ -1,11 +1,15 @@
 #include "platform/profile/profile.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/profile/input_file.h"
 #include "platform/profile/replace_file.h"
 
 namespace {
@@ -56,13 +60,14 @@ struct Section {
 
 class ProfileFile {
  public:
-  explicit ProfileFile(const char* path) : path_(path) {
-    std::ifstream in(path_, std::ios::binary);
-    exists_ = static_cast<bool>(in);
-    if (exists_) Parse(std::string(std::istreambuf_iterator<char>(in), {}));
+  // A file at the path that cannot be read (not a regular file, too large, no permission)
+  // exists, reads as empty, and may not be written: a write would replace it with one key.
+  ProfileFile(bool exists, bool readable, const std::string& data) : exists_(exists), readable_(readable) {
+    if (readable_) Parse(data);
   }
 
   bool exists() const { return exists_; }
+  bool readable() const { return readable_; }
 
   std::vector<std::string> SectionNames() const {
     std::vector<std::string> names;
@@ -251,11 +256,71 @@ class ProfileFile {
     Reparse(std::move(lines_));
   }
 
-  std::string path_;
   bool exists_ = false;
+  bool readable_ = true;
   std::vector<Line> lines_;
   std::vector<Section> sections_;
 };
+
+// The parsed forms of the files read last, so that a large settings file costs one read and
+// not one per value.  A form is used while the file's identity, size and modification time are
+// unchanged; our own writes rename a new file in, which changes its identity.
+class ProfileCache {
+ public:
+  std::shared_ptr<const ProfileFile> Get(const char* path) {
+    struct stat st {};
+    if (stat(path, &st) != 0 && errno == ENOENT) return std::make_shared<ProfileFile>(false, true, "");
+    Key key{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (auto& e : entries_)
+        if (e.path == path && e.key == key) return e.profile;
+    }
+    std::string data;
+    const korvel::platform::InputResult read =
+        korvel::platform::ReadInputFile(path, korvel::platform::kMaxTextFileBytes, &data);
+    if (read.status == korvel::platform::InputStatus::kMissing) return std::make_shared<ProfileFile>(false, true, "");
+    auto profile = std::make_shared<const ProfileFile>(true, read.ok(), data);
+    if (!read.ok()) return profile;
+    // The file may have changed while it was read: keep the form only under what it was read as.
+    struct stat after {};
+    if (stat(path, &after) != 0 || Key{after.st_dev, after.st_ino, after.st_size, after.st_mtim.tv_sec,
+                                       after.st_mtim.tv_nsec} != key)
+      return profile;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+      if (it->path == path) {
+        entries_.erase(it);
+        break;
+      }
+    if (entries_.size() >= kEntries) entries_.erase(entries_.begin());
+    entries_.push_back(Entry{path, key, profile});
+    return profile;
+  }
+
+ private:
+  static constexpr size_t kEntries = 8;
+  struct Key {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    time_t seconds;
+    long nanoseconds;
+    bool operator==(const Key&) const = default;
+  };
+  struct Entry {
+    std::string path;
+    Key key;
+    std::shared_ptr<const ProfileFile> profile;
+  };
+  std::mutex mutex_;
+  std::vector<Entry> entries_;  // oldest first
+};
+
+std::shared_ptr<const ProfileFile> ReadProfile(const char* path) {
+  static ProfileCache cache;
+  return cache.Get(path);
+}
 
 std::uint32_t CopyString(const std::string& text, char* buffer, std::uint32_t size) {
   if (!buffer || size == 0) return 0;
@@ -297,6 +362,7 @@ std::string Unquote(const std::string& value) {
 }
 
 bool Store(const ProfileFile& profile, const char* file, const std::string& before) {
+  if (!profile.readable()) return false;
   std::string after = profile.Text();
   if (profile.exists() && after == before) return true;
   return korvel::platform::ReplaceFileContents(file, after);
@@ -309,7 +375,8 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
   if (!buffer || size == 0) return 0;
   std::string fallback = TrimRight(defaultValue ? defaultValue : "");
   if (!file) return CopyString(fallback, buffer, size);
-  ProfileFile profile(file);
+  const auto read = ReadProfile(file);
+  const ProfileFile& profile = *read;
   if (!section) return CopyList(profile.SectionNames(), buffer, size);
   const Section* s = profile.FindSection(section);
   if (!key) return CopyList(s ? profile.Entries(*s, true) : std::vector<std::string>(), buffer, size);
@@ -340,7 +407,8 @@ int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue
 bool WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file) {
   if (!file || !section) return false;
   if (HasLineBreak(section) || (key && HasLineBreak(key))) return false;
-  ProfileFile profile(file);
+  ProfileFile profile(*ReadProfile(file));
+  if (!profile.readable()) return false;
   std::string before = profile.Text();
   if (!key) {
     if (!profile.exists()) return true;
@@ -357,7 +425,8 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
 std::uint32_t GetPrivateProfileSectionA(const char* section, char* buffer, std::uint32_t size, const char* file) {
   if (!buffer || size == 0) return 0;
   if (!section || !file) return CopyList({}, buffer, size);
-  ProfileFile profile(file);
+  const auto read = ReadProfile(file);
+  const ProfileFile& profile = *read;
   const Section* s = profile.FindSection(section);
   return CopyList(s ? profile.Entries(*s, false) : std::vector<std::string>(), buffer, size);
 }
@@ -367,7 +436,7 @@ bool WritePrivateProfileSectionA(const char* section, const char* data, const ch
   if (!data) return WritePrivateProfileStringA(section, nullptr, nullptr, file);
   std::vector<std::string> entries;
   for (const char* p = data; *p; p += std::strlen(p) + 1) entries.push_back(FirstLine(p));
-  ProfileFile profile(file);
+  ProfileFile profile(*ReadProfile(file));
   std::string before = profile.Text();
   profile.ReplaceSection(section, entries);
   return Store(profile, file, before);

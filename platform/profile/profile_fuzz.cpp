@@ -3,21 +3,35 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/profile/profile.h"
+#include "platform/profile/replace_file.h"
 
 namespace {
 
-const std::string& File() {
-  static const std::string file = [] {
+const std::string& Folder() {
+  static const std::string folder = [] {
     char pattern[] = "/tmp/kvprofilefuzzXXXXXX";
-    return std::string(mkdtemp(pattern)) + "/fuzz.ini";
+    // Thousands of files a second: a sync of each would leave no time to explore.
+    korvel::platform::SetReplacementSync(false);
+    return std::string(mkdtemp(pattern));
   }();
-  return file;
+  return folder;
+}
+
+// A new name for every input, so that the parse cache (keyed by name, size and time, which two
+// inputs written in the same clock tick may share) never hands back the previous input.
+std::string NextFile() {
+  static unsigned long count = 0;
+  static std::string previous;
+  if (!previous.empty()) std::remove(previous.c_str());
+  previous = Folder() + "/fuzz" + std::to_string(count++) + ".ini";
+  return previous;
 }
 
 std::vector<std::string> Split(const std::vector<char>& list, uint32_t n) {
@@ -54,15 +68,16 @@ std::vector<std::string> Snapshot(const char* file, const char* skipSection) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 60000) return 0;
+  const std::string file = NextFile();
   {
-    std::ofstream out(File(), std::ios::binary);
+    std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  const auto before = Snapshot(File().c_str(), "fuzzed");
-  if (!WritePrivateProfileStringA("Fuzzed", "Key", "value", File().c_str())) std::abort();
+  const auto before = Snapshot(file.c_str(), "fuzzed");
+  if (!WritePrivateProfileStringA("Fuzzed", "Key", "value", file.c_str())) std::abort();
   char value[16];
-  GetPrivateProfileStringA("fuzzed", "key", "", value, sizeof value, File().c_str());
+  GetPrivateProfileStringA("fuzzed", "key", "", value, sizeof value, file.c_str());
   if (std::string(value) != "value") std::abort();
-  if (Snapshot(File().c_str(), "fuzzed") != before) std::abort();
+  if (Snapshot(file.c_str(), "fuzzed") != before) std::abort();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,6 +21,7 @@ constexpr int kUniqueLetters = 6;  // the "XXXXXX" of mkstemps
 constexpr const char kNotRegular[] = "it is not a regular file";
 
 thread_local std::string lastFailure;
+std::atomic<bool> syncing{true};
 
 void Fail(const std::string& why) { lastFailure = why; }
 void FailWithErrno() { lastFailure = std::strerror(errno); }
@@ -42,6 +44,7 @@ std::string ResolveTarget(const std::string& target) {
 }
 
 void SyncFolder(const std::string& folder) {
+  if (!syncing) return;
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
   fsync(fd);
@@ -100,6 +103,8 @@ std::string ReplaceTargetProblem(const std::string& target) {
 
 const std::string& LastReplaceFailure() { return lastFailure; }
 
+void SetReplacementSync(bool sync) { syncing = sync; }
+
 ReplacementFile::~ReplacementFile() {
   if (!committed_ && !keep_) Discard();
   else if (stream_) fclose(stream_);
@@ -149,7 +154,7 @@ bool ReplacementFile::Close() {
   if (!stream_) return false;
   errno = 0;
   bool ok = fflush(stream_) == 0 && !ferror(stream_);
-  ok = fsync(fileno(stream_)) == 0 && ok;
+  if (syncing) ok = fsync(fileno(stream_)) == 0 && ok;
   if (!ok && lastFailure.empty()) FailWithErrno();
   ok = fclose(stream_) == 0 && ok;
   if (!ok && lastFailure.empty()) FailWithErrno();

@@ -61,6 +61,10 @@ std::string ReplaceTargetProblem(const std::string& target);
 // regular file", "No space left on device"); empty after a success.
 const std::string& LastReplaceFailure();
 
+// Whether replacements are synced to disk (the file before its rename, the folder after); on
+// unless a fuzz target, which writes thousands of files a second, turns it off to explore.
+void SetReplacementSync(bool sync);
+
 // Writes data to path through a ReplacementFile; false (and path unchanged) on any failure.
 bool ReplaceFileContents(const std::string& path, const std::string& data);
 

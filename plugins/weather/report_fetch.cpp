@@ -31,12 +31,12 @@ FetchedReport FetchReport(http::c_HttpClient& client, const std::string& server,
     out.reason = client.Error();
     return out;
   }
-  const std::string& status = client.StatusText();
-  if (status.find("Timeout") != std::string::npos) {
+  constexpr long kHttpOk = 200;
+  if (client.TimedOut()) {
     out.status = kStatusTimedOut;
     out.reason = "the server did not answer in time";
-  } else if (status.find("200") == std::string::npos) {
-    out.reason = "the server answered " + status;
+  } else if (client.StatusCode() != kHttpOk) {
+    out.reason = "the server answered " + client.StatusText();
   } else if (client.ResponseBody().empty()) {
     out.reason = "the server sent an empty report";
   } else {

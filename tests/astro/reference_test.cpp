@@ -13,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "astro/korvel_astro.h"
+#include "tests/astro/reference_table.h"
 
 namespace {
+
+using namespace korvel::astro::reference;
 
 struct Row {
   std::string place;
@@ -25,26 +28,16 @@ struct Row {
 };
 
 std::vector<Row> LoadReference() {
-  std::ifstream in(KORVEL_SOURCE_DIR "/tests/astro/reference_riseset.csv");
   std::vector<Row> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> f;
-    std::stringstream ss(line);
-    std::string cell;
-    while (std::getline(ss, cell, ',')) f.push_back(cell);
+  for (std::vector<std::string> f : ReadTable(KORVEL_SOURCE_DIR "/tests/astro/reference_riseset.csv")) {
     while (f.size() < 11) f.push_back("");
     Row r;
     r.place = f[0];
     r.latitude = std::stod(f[1]);
     r.longitude = std::stod(f[2]);
     r.jd = std::stod(f[3]);
-    for (int i = 0; i < 6; ++i) {
-      std::stringstream events(f[4 + i]);
-      std::string one;
-      while (std::getline(events, one, ';')) r.event[i].push_back(std::stod(one));
-    }
+    for (int i = 0; i < 6; ++i)
+      for (const std::string& one : SplitFields(f[4 + i], ';')) r.event[i].push_back(std::stod(one));
     r.sunNoonAltitude = std::stod(f[10]);
     rows.push_back(r);
   }
@@ -56,15 +49,7 @@ const std::vector<Row>& Reference() {
   return rows;
 }
 
-std::vector<std::string> Places() {
-  std::vector<std::string> names;
-  for (const Row& r : Reference())
-    if (std::find(names.begin(), names.end(), r.place) == names.end()) names.push_back(r.place);
-  return names;
-}
-
-// An "up all day" or "down all day" day puts 0h UT into the outputs; that is a marker, not an event.
-bool IsDayBound(double jd) { return std::fabs((jd - std::floor(jd)) - 0.5) < 1e-9; }
+std::vector<std::string> Places() { return PlacesOf(Reference()); }
 
 class ReferencePlace : public testing::TestWithParam<std::string> {};
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,6 +84,98 @@ const std::vector<Case>& Cases() {
                 ShellQuote(Fixture("metakit/notes-3.ndb"));
        },
        1, "it is not a regular file", "folder.ndb"},
+      {"events file that is a folder",
+       [](const TestFolder& f) {
+         fs::create_directory(f.File("dir.evt"));
+         return "events list " + ShellQuote(f.File("dir.evt"));
+       },
+       1, "it is not a regular file", "dir.evt"},
+      {"events file that is a FIFO", [](const TestFolder& f) { return "events list " + Fifo(f, "pipe.evt"); }, 1,
+       "it is not a regular file", "pipe.evt"},
+      {"events file linked to /dev/zero",
+       [](const TestFolder& f) {
+         symlink("/dev/zero", f.File("zero.evt").c_str());
+         return "events list " + ShellQuote(f.File("zero.evt"));
+       },
+       1, "it is not a regular file", "zero.evt"},
+      {"events file linked to /dev/urandom",
+       [](const TestFolder& f) {
+         symlink("/dev/urandom", f.File("random.evt").c_str());
+         return "events occurrences " + ShellQuote(f.File("random.evt")) + " --from 2025-01-01 --to 2025-01-02";
+       },
+       1, "it is not a regular file", "random.evt"},
+      {"events file that is a symlink loop", [](const TestFolder& f) { return "events list " + Loop(f, "loop.evt"); },
+       1, "Too many levels of symbolic links", "loop.evt"},
+      {"empty events file",
+       [](const TestFolder& f) {
+         WriteAll(f.File("empty.evt"), "");
+         return "events list " + ShellQuote(f.File("empty.evt"));
+       },
+       1, "it is empty", "empty.evt"},
+      {"events file of random bytes",
+       [](const TestFolder& f) {
+         std::string bytes;
+         for (unsigned i = 0; i < 3000; ++i) bytes += static_cast<char>(1 + (i * 2654435761u >> 13) % 255);
+         for (char& c : bytes) c = c == '\r' ? 'r' : c;  // a lone CR has a case of its own
+         WriteAll(f.File("random.evt"), bytes);
+         return "events list " + ShellQuote(f.File("random.evt"));
+       },
+       1, "neither an events-file header nor an event", "random.evt"},
+      {"events file of NUL bytes",
+       [](const TestFolder& f) {
+         WriteAll(f.File("nul.evt"), std::string(100, '\0'));
+         return "events list " + ShellQuote(f.File("nul.evt"));
+       },
+       1, "NUL bytes", "nul.evt"},
+      {"events file with carriage returns alone",
+       [](const TestFolder& f) {
+         WriteAll(f.File("cr.evt"), "<05>0000000000000000000000\r");
+         return "events list " + ShellQuote(f.File("cr.evt"));
+       },
+       1, "carriage return alone", "cr.evt"},
+      {"events file over the size limit",
+       [](const TestFolder& f) {
+         fs::resize_file((WriteAll(f.File("huge.evt"), "<05>"), f.File("huge.evt")), (off_t{64} << 20) + 1);
+         return "events list " + ShellQuote(f.File("huge.evt"));
+       },
+       1, "larger than 64 MB"},
+      {"event line that does not decode", [](const TestFolder&) { return std::string("event line 'no event here'"); }, 1,
+       "not an event line"},
+      {"settings file that is a FIFO", [](const TestFolder& f) { return "settings show " + Fifo(f, "pipe.ini"); }, 1,
+       "it is not a regular file", "pipe.ini"},
+      {"settings file of NUL bytes",
+       [](const TestFolder& f) {
+         WriteAll(f.File("nul.ini"), std::string(64, '\0'));
+         return "settings set " + ShellQuote(f.File("nul.ini")) + " LookAhead 9";
+       },
+       1, "NUL bytes", "nul.ini"},
+      {"file that is not a settings file",
+       [](const TestFolder& f) {
+         WriteAll(f.File("notes.ini"), "just some text\nand more\n");
+         return "settings show " + ShellQuote(f.File("notes.ini"));
+       },
+       1, "no [section] line", "notes.ini"},
+      {"settings file with a 10 MB line",
+       [](const TestFolder& f) {
+         fs::copy_file(Fixture("hostile/subnormal.ini"), f.File("long.ini"));
+         std::ofstream(f.File("long.ini"), std::ios::app) << "[Long]\nValue=" << std::string(10 << 20, 'v') << "\n";
+         return "settings show " + ShellQuote(f.File("long.ini")) + " reals";
+       },
+       0, "reals.Latitude = 5e-324", "long.ini"},
+      {"settings file over the size limit",
+       [](const TestFolder& f) {
+         fs::resize_file((WriteAll(f.File("huge.ini"), "[General]\n"), f.File("huge.ini")), (off_t{64} << 20) + 1);
+         return "settings show " + ShellQuote(f.File("huge.ini"));
+       },
+       1, "larger than 64 MB"},
+      {"notes file that is a FIFO", [](const TestFolder& f) { return "notes list --file " + Fifo(f, "pipe.ndb"); }, 1,
+       "it is not a regular file", "pipe.ndb"},
+      {"registry that is a FIFO",
+       [](const TestFolder& f) {
+         Fifo(f, "registry");
+         return std::string("user list");
+       },
+       1, "", "registry"},
       {"registry with a key 200,000 levels deep",
        [](const TestFolder& f) {
          std::string deep = "Korvel registry 1\n[HKEY_LOCAL_MACHINE";

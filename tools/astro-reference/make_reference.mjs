@@ -12,6 +12,7 @@ import fs from 'node:fs'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import * as Astronomy from 'astronomy-engine'
+import { allWithinDay as withinDay, J2000 } from './within_day.mjs'
 
 const here = path.dirname(fileURLToPath(import.meta.url))
 const out = path.resolve(here, '../../tests/astro/reference_riseset.csv')
@@ -47,18 +48,9 @@ const edgeDays = [
   ['edge61n', 61.5, 0.0, [[2024, 9, 25]]],
 ]
 
-const J2000 = 2451545.0
 // Every instant found by search within [startJd, startJd + 1], joined by ';' (most days have one).
 function allWithinDay (search, startJd) {
-  const found = []
-  let from = startJd
-  for (;;) {
-    const time = search(Astronomy.MakeTime(from - J2000), startJd + 1.0 - from)
-    if (time === null || time.ut + J2000 > startJd + 1.0) break
-    found.push((time.ut + J2000).toFixed(6))
-    from = time.ut + J2000 + 0.01
-  }
-  return found.join(';')
+  return withinDay(search, startJd).map((jd) => jd.toFixed(6)).join(';')
 }
 
 function event (body, observer, direction, startJd) {

@@ -42,6 +42,7 @@
 #include <wx/vlbox.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -651,7 +652,13 @@ class WxBackend : public c_UiBackend {
   }
 
   void WindowChanged(HWND h, Aspect aspect) override {
-    if (WidgetOf(h)) Sync(h, aspect);
+    if (!WidgetOf(h)) return;
+    if (batching_) {
+      std::pair<HWND, Aspect> change{h, aspect};
+      if (std::find(batched_.begin(), batched_.end(), change) == batched_.end()) batched_.push_back(change);
+      return;
+    }
+    Sync(h, aspect);
   }
 
   // A window is usually destroyed from inside a handler of one of its widgets (Escape in a
@@ -980,6 +987,19 @@ class WxBackend : public c_UiBackend {
     w->selEnd = static_cast<std::size_t>(to);
   }
 
+  // Pasted text is typed character by character (the field's typing rules apply), and shown
+  // once at the end: showing a long text again after every character took minutes for a field
+  // near its limit.
+  void Paste(HWND h) {
+    batching_ = true;
+    user::EditCommand(h, WM_PASTE);
+    batching_ = false;
+    std::vector<std::pair<HWND, Aspect>> changes;
+    changes.swap(batched_);
+    for (const auto& [window, aspect] : changes)
+      if (WidgetOf(window)) Sync(window, aspect);
+  }
+
   void BindTyping(wxTextCtrl* t, HWND h) {
     // A release ends what the press began (a double-click's word, a drag, a shifted arrow), and
     // comes before the next key; what happens later still is read once it has happened.
@@ -994,7 +1014,7 @@ class WxBackend : public c_UiBackend {
     // A middle-button paste would change the field behind our back.
     t->Bind(wxEVT_MIDDLE_DOWN, [](wxMouseEvent&) {});
     t->Bind(wxEVT_MIDDLE_UP, [](wxMouseEvent&) {});
-    t->Bind(wxEVT_CHAR, [t, h](wxKeyEvent& e) {
+    t->Bind(wxEVT_CHAR, [this, t, h](wxKeyEvent& e) {
       c_Window* w = WindowState(h);
       if (!w) return;
       // The toolkit may have taken the selection out of its widget before it tells us of the
@@ -1030,7 +1050,7 @@ class WxBackend : public c_UiBackend {
           user::Key(h, key == WXK_LEFT ? VK_LEFT : key == WXK_RIGHT ? VK_RIGHT : key == WXK_HOME ? VK_HOME : VK_END);
           return;
         case WXK_INSERT:
-          if (shift) user::EditCommand(h, WM_PASTE);
+          if (shift) Paste(h);
           else if (e.ControlDown()) user::EditCommand(h, WM_COPY);
           return;
         case WXK_UP:
@@ -1044,7 +1064,7 @@ class WxBackend : public c_UiBackend {
           case WXK_CONTROL_A: user::EditCommand(h, EM_SETSEL); break;
           case WXK_CONTROL_C: user::EditCommand(h, WM_COPY); break;
           case WXK_CONTROL_X: user::EditCommand(h, WM_CUT); break;
-          case WXK_CONTROL_V: user::EditCommand(h, WM_PASTE); break;
+          case WXK_CONTROL_V: Paste(h); break;
           default: break;
         }
         return;
@@ -1110,7 +1130,9 @@ class WxBackend : public c_UiBackend {
         break;
       case Aspect::Focus:
         if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget)) top->Raise();
-        else if (widget->IsShownOnScreen()) widget->SetFocus();
+        // Taken only when it moves: every typed character sets the focus to its field, and
+        // grabbing it again made the toolkit select and lay out the whole text each time.
+        else if (widget->IsShownOnScreen() && !widget->HasFocus()) widget->SetFocus();
         break;
     }
   }
@@ -1174,6 +1196,9 @@ class WxBackend : public c_UiBackend {
 
   std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<Timer>> timers_;
   std::vector<wxWeakRef<wxWindow>> retired_;
+  // While a paste is typed: the widgets to bring up to date once it is done.
+  bool batching_ = false;
+  std::vector<std::pair<HWND, Aspect>> batched_;
 };
 
 std::unique_ptr<WxBackend> g_backend;

@@ -23,6 +23,8 @@ struct Outcome {
   bool sent;
   std::string status;
   std::string body;
+  long code = 0;
+  bool timedOut = false;
 };
 
 Outcome Fetch(const std::string& url, long timeoutMs = 5000, std::size_t maxBody = kDefaultMaxBodyBytes) {
@@ -31,7 +33,7 @@ Outcome Fetch(const std::string& url, long timeoutMs = 5000, std::size_t maxBody
   client.SetTimeoutMilliseconds(timeoutMs);
   client.SetMaxBodyBytes(maxBody);
   bool sent = client.SendRequest("GET");
-  return {sent, client.StatusText(), client.ResponseBody()};
+  return {sent, client.StatusText(), client.ResponseBody(), client.StatusCode(), client.TimedOut()};
 }
 
 TEST(HttpGet, RepliesOfTheServerAreReportedAsTheyCame) {
@@ -65,6 +67,53 @@ TEST(HttpGet, RepliesOfTheServerAreReportedAsTheyCame) {
     EXPECT_EQ(o.sent, c.sent);
     EXPECT_EQ(o.status, c.status);
     EXPECT_EQ(o.body, c.body);
+  }
+}
+
+// What a reply means is read from its numeric code and curl's result, never from the text the
+// server chose to send with the code.
+TEST(HttpGet, OutcomeComesFromTheCodeNotTheStatusText) {
+  c_LocalHttpServer server;
+  server.Reply("/fake.TXT", {"404 Not 200 Found", kReport});
+  server.Reply("/gateway.TXT", {"504 Gateway Timeout", ""});
+  server.Reply("/ok.TXT", {"200 Fine", kReport});
+  server.Reply("/moved.TXT", {"301 Moved Permanently", "", "Location: /ok.TXT\r\n"});
+  server.Reply("/slow.TXT", {"200 OK", kReport, "", 3000});
+  struct Case {
+    const char* path;
+    long timeoutMs;
+    long code;
+    bool timedOut;
+  } cases[] = {
+      {"/fake.TXT", 5000, 404, false},
+      {"/gateway.TXT", 5000, 504, false},
+      {"/ok.TXT", 5000, 200, false},
+      {"/moved.TXT", 5000, 200, false},  // the code of the reply the redirect led to
+      {"/slow.TXT", 200, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Outcome o = Fetch(server.Url(c.path), c.timeoutMs);
+    EXPECT_TRUE(o.sent);
+    EXPECT_EQ(o.code, c.code);
+    EXPECT_EQ(o.timedOut, c.timedOut);
+  }
+}
+
+// A reply whose headers exceed what curl or we take is named for what it is.
+TEST(HttpGet, HeadersTooLargeAreReportedAsSuch) {
+  c_LocalHttpServer server;
+  server.Reply("/line.TXT", {"200 OK", kReport, "X-Padding: " + std::string(200 << 10, 'p') + "\r\n"});
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += "X-Header-" + std::to_string(i) + ": " + std::string(1000, 'h') + "\r\n";
+  server.Reply("/many.TXT", {"200 OK", kReport, many});
+  for (const char* path : {"/line.TXT", "/many.TXT"}) {
+    SCOPED_TRACE(path);
+    c_HttpClient client;
+    client.SetUrl(server.Url(path));
+    EXPECT_FALSE(client.SendRequest("GET"));
+    EXPECT_EQ(client.Error(), "the reply's headers are too large");
+    EXPECT_EQ(client.StatusCode(), 0);
   }
 }
 

@@ -294,3 +294,95 @@ TEST(MetakitStorage, AFileItCannotReadIsNeverOverwritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files that Metakit and an earlier reader of ours read differently.
+TEST(MetakitAgreement, FilesReadAsMetakitReadsThem) {
+  const std::string good = ReadAll(Fixture("notes-3.ndb"));
+  // A skip tail at the end counts back from its own start: 8 back from it lands on the skip
+  // tail before the old commit tail, which leads to the header, so the walk finds no commit
+  // (Metakit shows nothing; our fallback shows the header's commit and says so).
+  {
+    TestFolder folder;
+    const std::string path = folder.File("skip.ndb");
+    WriteAll(path, good + std::string("\x80\0\0\0\0\0\0\x08", 8));
+    c4_Storage storage(path, 0);
+    ASSERT_TRUE(storage.IsOpen()) << storage.Error();
+    EXPECT_TRUE(storage.Recovered());
+  }
+  // Commits in extend mode after the header's commit, the last one interrupted: the header's
+  // end is several commits old, so the file is refused rather than shown as the commit before.
+  {
+    TestFolder folder;
+    const std::string path = folder.File("extended.ndb");
+    std::string section = std::string("JL\x0A\0", 4) + std::string(60, '\0');
+    WriteAll(path, good + section + section + section + std::string("\x80\0\0\0", 4) + "\0\0\0\xff");
+    c4_Storage storage(path, 1);
+    EXPECT_FALSE(storage.IsOpen());
+    EXPECT_NE(storage.Error().find("cannot be told from older ones"), std::string::npos) << storage.Error();
+    EXPECT_FALSE(storage.Commit());
+  }
+}
+
+// A note view with a property we cannot read refuses the storage with a message: it neither
+// shows no notes as if there were none nor takes notes that are then never saved.
+TEST(MetakitAgreement, NoteViewWithAPropertyWeCannotReadIsRefused) {
+  TestFolder folder;
+  const std::string path = folder.File("scored.ndb");
+  {
+    c4_Storage storage(path, 1);
+    c4_View view = storage.GetAs("note[date:I,text:B,score:I]");
+    int row = view.Add();
+    view.SetInt(row, kDate, 2460315);
+    view.SetBytes(row, kText, "kept");
+    ASSERT_TRUE(storage.Commit());
+  }
+  std::string bytes = ReadAll(path);
+  const size_t at = bytes.find("score:I");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 6] = 'D';  // a real number: not a column we decode
+  WriteAll(path, bytes);
+  c4_Storage storage(path, 1);
+  ASSERT_TRUE(storage.IsOpen()) << storage.Error();
+  c4_View view = storage.GetAs(kNoteView);
+  EXPECT_FALSE(storage.IsOpen());
+  EXPECT_NE(storage.Error().find("note[date:I,text:B,score:D]"), std::string::npos) << storage.Error();
+  EXPECT_EQ(view.Add(), -1);
+  EXPECT_FALSE(storage.Commit());
+  EXPECT_EQ(ReadAll(path), bytes);
+}
+
+// A string property's text is stored with its terminating zero, as Metakit reads it.
+TEST(MetakitAgreement, StringPropertiesEndInAZero) {
+  TestFolder folder;
+  const std::string path = folder.File("strings.ndb");
+  const c4_BytesProp name("name");
+  {
+    c4_Storage storage(path, 1);
+    c4_View view = storage.GetAs("names[name:B]");
+    ASSERT_TRUE(view.IsValid());
+    (void)view;
+    ASSERT_TRUE(storage.Commit());
+  }
+  std::string bytes = ReadAll(path);
+  const size_t at = bytes.find("name:B");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 5] = 'S';
+  WriteAll(path, bytes);
+  {
+    c4_Storage storage(path, 1);
+    c4_View view = storage.View("names");
+    ASSERT_TRUE(view.IsValid());
+    for (const char* text : {"first", "", "second"}) view.SetBytes(view.Add(), name, text);
+    ASSERT_TRUE(storage.Commit());
+  }
+  c4_Storage storage(path, 0);
+  c4_View view = storage.View("names");
+  ASSERT_EQ(view.GetSize(), 3);
+  EXPECT_EQ(view.GetBytes(0, name), std::string("first", 6));
+  EXPECT_EQ(view.GetBytes(1, name), "");
+  EXPECT_EQ(view.GetBytes(2, name), std::string("second", 7));
+}
+
+}  // namespace

@@ -1,6 +1,11 @@
 #include "platform/profile/profile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -203,3 +208,60 @@ TEST(ProfileWrite, SectionReplacementAndRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Value(const std::string& file, const char* section = "S", const char* key = "k") {
+  char buffer[64];
+  GetPrivateProfileStringA(section, key, "(default)", buffer, sizeof buffer, file.c_str());
+  return buffer;
+}
+
+}  // namespace
+
+// Parsed files are kept between calls, but a change by anyone (another size, another time,
+// a new file renamed in) is seen by the next read.
+TEST(ProfileRead, KeptParseFollowsEveryChangeOfTheFile) {
+  TestFolder folder;
+  const std::string file = folder.File("s.ini");
+  WriteAll(file, "[S]\nk=one\n");
+  EXPECT_EQ(Value(file), "one");
+  WriteAll(file, "[S]\nk=three\n");  // in place, another size
+  EXPECT_EQ(Value(file), "three");
+  WriteAll(file, "[S]\nk=seven\n");  // in place, the same size: only the time tells
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1234567, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  EXPECT_EQ(Value(file), "seven");
+  ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "eight", file.c_str()));  // a new file renamed in
+  EXPECT_EQ(Value(file), "eight");
+  std::filesystem::remove(file);
+  EXPECT_EQ(Value(file), "(default)");
+}
+
+// A file that cannot be read reads as defaults, and is never replaced by a write of one key,
+// which would lose all it holds.
+TEST(ProfileWrite, FileThatCannotBeReadIsNotReplaced) {
+  TestFolder folder;
+  const std::string fifo = folder.File("pipe.ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(Value(fifo), "(default)");  // and does not block
+  EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", fifo.c_str()));
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+  const std::string huge = folder.File("huge.ini");
+  WriteAll(huge, "[S]\nk=big\n");
+  std::filesystem::resize_file(huge, (off_t{64} << 20) + 1);
+  EXPECT_EQ(Value(huge), "(default)");
+  EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", huge.c_str()));
+  EXPECT_EQ(std::filesystem::file_size(huge), (std::uintmax_t{64} << 20) + 1);
+
+  if (geteuid() != 0) {  // root reads whatever the permissions say
+    const std::string locked = folder.File("locked.ini");
+    WriteAll(locked, "[S]\nk=mine\n");
+    chmod(locked.c_str(), 0200);
+    EXPECT_EQ(Value(locked), "(default)");
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", locked.c_str()));
+    chmod(locked.c_str(), 0600);
+    EXPECT_EQ(ReadAll(locked), "[S]\nk=mine\n");
+  }
+}

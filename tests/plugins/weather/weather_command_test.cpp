@@ -24,6 +24,10 @@ class WeatherCommandTest : public ::testing::Test {
   void SetUp() override {
     server_.Reply("/decoded/KJFK.TXT", {"200 OK", WeatherFixture("KJFK.TXT")});
     server_.Reply("/decoded/KERR.TXT", {"200 OK", WeatherFixture("error.html")});
+    // Status texts that hold "200" or "Timeout" without meaning them, and headers too large.
+    server_.Reply("/decoded/KFAK.TXT", {"404 Not 200 Found", WeatherFixture("KJFK.TXT")});
+    server_.Reply("/decoded/KGWT.TXT", {"504 Gateway Timeout", ""});
+    server_.Reply("/decoded/KHDR.TXT", {"200 OK", WeatherFixture("KJFK.TXT"), "X-Padding: " + std::string(200 << 10, 'p') + "\r\n"});
   }
   std::string Server() { return " --server " + server_.Url("/decoded/"); }
   korvel::test::c_LocalHttpServer server_;
@@ -76,6 +80,9 @@ TEST_F(WeatherCommandTest, FailuresShowTheStatus) {
   } cases[] = {
       {"KNOT" + Server(), 1, "Latest Weather - last attempt failed\nkorvel weather: the server answered 404 Not Found\n"},
       {"KERR" + Server(), 1, "Latest Weather - last attempt failed\nkorvel weather: the reply is not an observation report\n"},
+      {"KFAK" + Server(), 1, "Latest Weather - last attempt failed\nkorvel weather: the server answered 404 Not 200 Found\n"},
+      {"KGWT" + Server(), 1, "Latest Weather - last attempt failed\nkorvel weather: the server answered 504 Gateway Timeout\n"},
+      {"KHDR" + Server(), 1, "Latest Weather - last attempt failed\nkorvel weather: the reply's headers are too large\n"},
       {"" + Server(), 1, "Latest Weather - setup required\nkorvel weather: no station is set\n"},
       {"K/X" + Server(), 2, "korvel weather: the station must be its four-letter code (e.g. KJFK), not \"K/X\"\n"},
       {"KJFKX" + Server(), 2, "korvel weather: the station must be its four-letter code (e.g. KJFK), not \"KJFKX\"\n"},
