@@ -1,6 +1,8 @@
 #include "astro/riseset.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "astro/brent.h"
 #include "astro/ephemeris.h"
@@ -220,20 +222,18 @@ bool CulminationNear(double latitude, double decLow, double decHigh, double targ
          range([&](double d) { return std::fabs(latitude + d) - 90.0; }, -latitude, false);
 }
 
-// The first crossing of each direction of fn within [from, to]; −1.0 for none.
-struct FirstCrossings {
-  double up = -1.0, down = -1.0;
-  bool any() const { return up >= 0.0 || down >= 0.0; }
+// The crossings of fn through zero within [from, to], upwards and downwards, each in order.
+struct Crossings {
+  std::vector<double> up, down;
+  bool any() const { return !up.empty() || !down.empty(); }
 };
 
 // fn changes by at most maxRate (degrees a day).
 template <typename F>
-FirstCrossings SearchCrossings(F&& fn, double from, double to, double maxRate) {
-  FirstCrossings found;
+Crossings SearchCrossings(F&& fn, double from, double to, double maxRate) {
+  Crossings found;
   auto note = [&](double t, bool rising) {
-    if (t < from || t > to) return;
-    double& slot = rising ? found.up : found.down;
-    if (slot < 0.0 || t < slot) slot = t;
+    if (t >= from && t <= to) (rising ? found.up : found.down).push_back(t);
   };
   double tPrev = from, fPrev = fn(from);
   double t0 = tPrev, f0 = fPrev;
@@ -242,7 +242,7 @@ FirstCrossings SearchCrossings(F&& fn, double from, double to, double maxRate) {
     const double step = std::fmin(kMaximumStep, std::fmax(kMinimumStep, std::fabs(f0) / maxRate));
     const double t1 = std::fmin(to, t0 + step);
     const double f1 = fn(t1);
-    if (!std::isfinite(f1)) return FirstCrossings{};
+    if (!std::isfinite(f1)) return Crossings{};
     if ((f0 < 0.0) != (f1 < 0.0)) {
       note(Zero(fn, t0, f0, t1, f1), f1 >= 0.0);
     } else if (havePrev && (fPrev < 0.0) == (f0 < 0.0) && std::fabs(f0) <= std::fabs(fPrev) &&
@@ -263,15 +263,17 @@ FirstCrossings SearchCrossings(F&& fn, double from, double to, double maxRate) {
     f0 = f1;
     havePrev = true;
   }
+  std::sort(found.up.begin(), found.up.end());
+  std::sort(found.down.begin(), found.down.end());
   return found;
 }
 
 // Replaces a day output by what the fallback found: its first crossing of the kind, or none
 // when the body crossed the other way only.  A day without any crossing keeps what it had.
-void TakeCrossing(double* out, const FirstCrossings& found, bool up) {
+void TakeCrossing(double* out, const Crossings& found, bool up) {
   if (out == nullptr || !found.any()) return;
-  const double t = up ? found.up : found.down;
-  *out = t >= 0.0 ? t : 0.0;
+  const std::vector<double>& kind = up ? found.up : found.down;
+  *out = kind.empty() ? 0.0 : kind.front();
 }
 
 // Altitude rates: the Earth's turn seen at the latitude plus the body's own motion.
@@ -282,15 +284,16 @@ double MaxAltitudeRate(double declinationRate) {
 
 // Whether the day from jd may hold a crossing the refinement does not see: the body's
 // declination during the day keeps a culmination near the target.  It is looked up only where
-// the latitude allows such a culmination at all; for the Sun the last evaluation of the Sun
-// pass (within 2 days of the day's middle) serves, so mid-latitude days cost nothing more.
-bool MayGraze(Body body, double jd, double target, double margin) {
+// the latitude allows such a culmination at all; for the Sun the last evaluation of the day
+// table's Sun pass (within 2 days of the day's middle) serves, so mid-latitude days cost
+// nothing more.
+bool MayGraze(Body body, double jd, double target, double margin, bool afterSunPass = true) {
   const double maxDec = body == Body::Sun ? kSunMaxDeclination : kMoonMaxDeclination;
   const double lat = g_site.latitudeDegrees;
   if (!CulminationNear(lat, -maxDec, maxDec, target, margin)) return false;
   const double rate = body == Body::Sun ? kSunDeclinationRate : kMoonDeclinationRate;
   double days = 0.5;
-  if (body != Body::Sun || Estimate().body != Body::Sun) {
+  if (body != Body::Sun || Estimate().body != Body::Sun || !afterSunPass) {
     EvaluateBody(body, jd + 0.5);
   } else {
     days = 2.0;
@@ -304,7 +307,7 @@ void FallbackSun(double jd, double* sunRise, double* sunSet, double* twilightBeg
   const double rate = MaxAltitudeRate(kSunDeclinationRate);
   if ((sunRise != nullptr || sunSet != nullptr) &&
       MayGraze(Body::Sun, jd, kSunHorizonAltitude, kGrazeMargin)) {
-    const FirstCrossings f = SearchCrossings(
+    const Crossings f = SearchCrossings(
         [](double t) { return HorizonMargin(Body::Sun, t); }, jd, jd + 1.0, rate);
     TakeCrossing(sunRise, f, true);
     TakeCrossing(sunSet, f, false);
@@ -312,7 +315,7 @@ void FallbackSun(double jd, double* sunRise, double* sunSet, double* twilightBeg
   const double twilight = g_site.twilightAltitudeDegrees;
   if ((twilightBegin != nullptr || twilightEnd != nullptr) &&
       MayGraze(Body::Sun, jd, twilight, kTwilightGrazeMargin)) {
-    const FirstCrossings f = SearchCrossings(
+    const Crossings f = SearchCrossings(
         [twilight](double t) { return Altitude(Body::Sun, t) - twilight; }, jd, jd + 1.0, rate);
     TakeCrossing(twilightBegin, f, true);
     TakeCrossing(twilightEnd, f, false);
@@ -323,11 +326,32 @@ void FallbackMoon(double jd, double* moonRise, double* moonSet) {
   if ((moonRise == nullptr && moonSet == nullptr) ||
       !MayGraze(Body::Moon, jd, kMoonHorizonAltitude, kGrazeMargin))
     return;
-  const FirstCrossings f =
+  const Crossings f =
       SearchCrossings([](double t) { return HorizonMargin(Body::Moon, t); }, jd, jd + 1.0,
                       MaxAltitudeRate(kMoonDeclinationRate));
   TakeCrossing(moonRise, f, true);
   TakeCrossing(moonSet, f, false);
+}
+
+// A month list holds the crossings the fallback search finds in each local day of its span in
+// place of what the refinement put there, as the day table does (rise and set lists; twilight
+// pairs are left as they are).  A day without any crossing keeps its entries and markers.
+template <typename List>
+void FallbackMonth(Body body, double firstDay, int days, List& ups, List& downs) {
+  const double target = body == Body::Sun ? kSunHorizonAltitude : kMoonHorizonAltitude;
+  const double rate =
+      MaxAltitudeRate(body == Body::Sun ? kSunDeclinationRate : kMoonDeclinationRate);
+  for (int k = 0; k < days; ++k) {
+    const double d0 = firstDay + k;
+    if (!MayGraze(body, d0, target, kGrazeMargin, false)) continue;
+    const Crossings c =
+        SearchCrossings([body](double t) { return HorizonMargin(body, t); }, d0, d0 + 1.0, rate);
+    if (!c.any()) continue;
+    ups.DropWithin(d0, d0 + 1.0);
+    downs.DropWithin(d0, d0 + 1.0);
+    for (double t : c.up) ups.Insert(t);
+    for (double t : c.down) downs.Insert(t);
+  }
 }
 
 // A hint that stands for no event: none (negative) or the bounds of an up-all-day UT day.
@@ -376,6 +400,22 @@ class EventList {
       for (int i = 0; i < count_; ++i)
         if (std::fabs(slots_[i] - value) < 0.001) return;
     slots_[count_++] = value;
+  }
+  // An event the fallback search found goes among the others in time order, unless listed.
+  void Insert(double value) {
+    if (value == 0.0 || !std::isfinite(value) || count_ >= capacity_) return;
+    for (int i = 0; i < count_; ++i)
+      if (std::fabs(slots_[i] - value) < 0.001) return;
+    int at = count_++;
+    for (; at > 0 && slots_[at - 1] > value; --at) slots_[at] = slots_[at - 1];
+    slots_[at] = value;
+  }
+  // Drops the events within [from, to] (for the fallback search's own).
+  void DropWithin(double from, double to) {
+    int kept = 0;
+    for (int i = 0; i < count_; ++i)
+      if (!(slots_[i] >= from && slots_[i] <= to)) slots_[kept++] = slots_[i];
+    count_ = kept;
   }
   int count() const { return count_; }
   double at(int i) const { return slots_[i]; }
@@ -640,6 +680,7 @@ void CalcMonth(double jd, double* sunRise, double* sunSet, double* moonRise, dou
     prev = step.transit;
     AdvanceHints(hintRise, hintSet);
   }
+  if (std::isfinite(start)) FallbackMonth(Body::Sun, start - 0.5, kDays, rises, sets);
   rises.Terminate();
   sets.Terminate();
   begins.Terminate();
@@ -660,6 +701,7 @@ void CalcMonth(double jd, double* sunRise, double* sunSet, double* moonRise, dou
     prev = r;
     AdvanceHints(hintRise, hintSet);
   }
+  if (std::isfinite(base)) FallbackMonth(Body::Moon, base, kDays, moonRises, moonSets);
   moonRises.Terminate();
   moonSets.Terminate();
   if (progress != nullptr && send != nullptr) send(progress, 0);

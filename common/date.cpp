@@ -69,9 +69,9 @@ c_Date::c_Date(int month, int day, int year) { SetDate(month, day, year); }
 
 c_Date::c_Date(int dayNumber) { AssignDayNumber(dayNumber); }
 
-c_Date::c_Date(const c_Date& other) { *this = other; }
+c_Date::c_Date(const c_Date& other) noexcept { *this = other; }
 
-c_Date& c_Date::operator=(const c_Date& other) {
+c_Date& c_Date::operator=(const c_Date& other) noexcept {
   weekday_ = other.weekday_;
   month_ = other.month_;
   day_ = other.day_;

@@ -32,8 +32,9 @@ class c_Date {
   explicit c_Date(int dayNumber);
   // A copy takes the calendar fields, day number and days in month, then runs Normalize, so its
   // crossing flags are always clear.
-  c_Date(const c_Date& other);
-  c_Date& operator=(const c_Date& other);
+  // Never throws, so that containers of records holding dates move them instead of copying.
+  c_Date(const c_Date& other) noexcept;
+  c_Date& operator=(const c_Date& other) noexcept;
 
   // Plain stores and loads of one field each; no validation, no side effects.  Weekday is
   // 1 = Sunday ... 7 = Saturday.  SetDayNumber only stores: AssignDayNumber moves the date.

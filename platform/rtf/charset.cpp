@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "platform/codepage/codepage.h"
@@ -45,6 +46,48 @@ char32_t IconvDecode(iconv_t cd, const char* bytes, std::size_t count) {
     return kReplacement;
   return out[0];
 }
+
+// An iconv converter held for the process (a double-byte page's, opened on first use).
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+// The converters of one direction, by code page, under a lock.
+class Converters {
+ public:
+  explicit Converters(bool toUnicode) : toUnicode_(toUnicode) {}
+  // Runs use(converter) under the lock; false when the page has no converter.
+  template <typename Use>
+  bool With(int codePage, Use use) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = byPage_.find(codePage);
+    if (it == byPage_.end()) {
+      std::string page = IconvName(codePage);
+      auto made = toUnicode_ ? std::make_unique<Converter>("UTF-32LE", page.c_str())
+                             : std::make_unique<Converter>(page.c_str(), "UTF-32LE");
+      it = byPage_.emplace(codePage, std::move(made)).first;
+    }
+    if (!it->second->ok()) return false;
+    use(it->second->get());
+    return true;
+  }
+
+ private:
+  bool toUnicode_;
+  std::mutex lock_;
+  std::map<int, std::unique_ptr<Converter>> byPage_;
+};
 
 struct SingleBytePage {
   std::array<char32_t, 256> decode{};
@@ -105,15 +148,11 @@ char32_t DecodeByte(int codePage, unsigned char byte) {
 }
 
 char32_t DecodePair(int codePage, unsigned char lead, unsigned char trail) {
-  static std::mutex lock;
-  static std::map<int, iconv_t> converters;
-  std::lock_guard<std::mutex> hold(lock);
-  auto it = converters.find(codePage);
-  if (it == converters.end())
-    it = converters.emplace(codePage, iconv_open("UTF-32LE", IconvName(codePage).c_str())).first;
-  if (it->second == reinterpret_cast<iconv_t>(-1)) return kReplacement;
+  static Converters decoders(true);
   const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-  return IconvDecode(it->second, bytes, 2);
+  char32_t c = kReplacement;
+  decoders.With(codePage, [&](iconv_t cd) { c = IconvDecode(cd, bytes, 2); });
+  return c;
 }
 
 bool EncodeByte(int codePage, char32_t c, unsigned char* byte) {
@@ -134,23 +173,20 @@ bool EncodeChar(int codePage, char32_t c, std::string& bytes) {
     bytes.assign(1, static_cast<char>(byte));
     return true;
   }
-  static std::mutex lock;
-  static std::map<int, iconv_t> converters;
-  std::lock_guard<std::mutex> hold(lock);
-  auto it = converters.find(codePage);
-  if (it == converters.end())
-    it = converters.emplace(codePage, iconv_open(IconvName(codePage).c_str(), "UTF-32LE")).first;
-  if (it->second == reinterpret_cast<iconv_t>(-1)) return false;
-  char out[4];
-  char* in = reinterpret_cast<char*>(&c);
-  std::size_t inLeft = sizeof c;
-  char* to = out;
-  std::size_t toLeft = sizeof out;
-  iconv(it->second, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(it->second, &in, &inLeft, &to, &toLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
-    return false;
-  bytes.assign(out, sizeof out - toLeft);
-  return !bytes.empty();
+  static Converters encoders(false);
+  bool done = false;
+  encoders.With(codePage, [&](iconv_t cd) {
+    char out[4];
+    char* in = reinterpret_cast<char*>(&c);
+    std::size_t inLeft = sizeof c;
+    char* to = out;
+    std::size_t toLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &in, &inLeft, &to, &toLeft) == static_cast<std::size_t>(-1) || inLeft != 0) return;
+    bytes.assign(out, sizeof out - toLeft);
+    done = !bytes.empty();
+  });
+  return done;
 }
 
 }  // namespace korvel::rtf

@@ -682,6 +682,40 @@ c_RichEditState* RichEditState(HWND window) {
   return w->richEdit.get();
 }
 
+void RichEditEdited(HWND h, rtf::Document document) {
+  c_Window* w = WindowState(h);
+  c_RichEditState* s = RichEditState(h);
+  if (!s) return;
+  s->undo.push_back(c_RichEditState::Level{s->document, s->anchor, s->caret});
+  if (s->undo.size() > kUndoLevels) s->undo.erase(s->undo.begin());
+  s->document = std::move(document);
+  long n = rtf::Length(s->document);
+  s->anchor = std::min(s->anchor, n);
+  s->caret = std::min(s->caret, n);
+  s->typingFormat.reset();
+  s->modified = true;
+  w->text = PlainText(s->document);
+  if (s->eventMask & ENM_CHANGE) NotifyParent(h, EN_CHANGE);
+}
+
+void RichEditSelected(HWND h, long anchor, long caret) {
+  c_Window* w = WindowState(h);
+  c_RichEditState* s = RichEditState(h);
+  if (!s) return;
+  long n = rtf::Length(s->document);
+  anchor = std::clamp(anchor, 0L, n);
+  caret = std::clamp(caret, 0L, n);
+  if (anchor == s->anchor && caret == s->caret) return;
+  s->anchor = anchor;
+  s->caret = caret;
+  s->typingFormat.reset();
+  if (!(s->eventMask & ENM_SELCHANGE) || !w->parent) return;
+  SELCHANGE change;
+  change.nmhdr = NMHDR{h, static_cast<UINT_PTR>(w->id), EN_SELCHANGE};
+  change.chrg = CHARRANGE{static_cast<LONG>(s->SelectionStart()), static_cast<LONG>(s->SelectionEnd())};
+  SendMessageA(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&change));
+}
+
 LRESULT RichEditProc(HWND h, c_Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
   c_RichEditState* s = RichEditState(h);
   if (!s) return -2;

@@ -34,4 +34,10 @@ struct c_RichEditState {
 // The state of a rich-edit control (made on first use), or null for another window.
 c_RichEditState* RichEditState(HWND window);
 
+// A real-window backend hands back what the user did in its widget, which shows it already:
+// the edited document (one undo level; modified; EN_CHANGE when the mask asks) and the new
+// selection (EN_SELCHANGE when it moved and the mask asks).
+void RichEditEdited(HWND window, rtf::Document document);
+void RichEditSelected(HWND window, long anchor, long caret);
+
 }  // namespace korvel::win

@@ -68,6 +68,27 @@ bool NearEdge(double t, double jd) {
   return std::min(std::fabs(t - jd), std::fabs(jd + 1.0 - t)) * 86400.0 < kEdgeSeconds;
 }
 
+const double toleranceSeconds[kKinds] = {30.0, 30.0, 60.0, 60.0, 30.0, 30.0};
+constexpr double kToleranceDegrees = 0.008;
+
+// How fast the altitude that decides the kind's event changes at t, degrees a day.
+double AltitudeRate(int kind, double t) {
+  constexpr double h = 60.0 / 86400.0;
+  auto f = [kind](double u) {
+    using namespace korvel::astro;
+    if (kind >= 4) return EvaluateBody(Body::Sun, u);
+    return HorizonMargin(kind < 2 ? Body::Sun : Body::Moon, u);
+  };
+  return std::fabs(f(t + h) - f(t - h)) / (2.0 * h);
+}
+
+// Whether two instants of the kind agree: in time, or for a shallow crossing in altitude.
+bool Agree(int kind, double ours, double reference) {
+  const double seconds = std::fabs(ours - reference) * 86400.0;
+  return seconds <= toleranceSeconds[kind] ||
+         seconds / 86400.0 * AltitudeRate(kind, ours) <= kToleranceDegrees;
+}
+
 class PolarReference : public testing::TestWithParam<std::string> {};
 
 TEST_P(PolarReference, NoEventMissingOrInventedOnAnyDay) {
@@ -77,17 +98,6 @@ TEST_P(PolarReference, NoEventMissingOrInventedOnAnyDay) {
   // there, and its 0.15′ of parallax is left out here; the Moon's parallax is applied a little
   // differently.  There the instant is held to 0.008° (0.5′) of altitude instead: the
   // difference in time times the rate at which the altitude changes.
-  const double toleranceSeconds[kKinds] = {30.0, 30.0, 60.0, 60.0, 30.0, 30.0};
-  constexpr double kToleranceDegrees = 0.008;
-  auto altitudeRate = [](int kind, double t) {  // degrees a day
-    constexpr double h = 60.0 / 86400.0;
-    auto f = [kind](double u) {
-      using namespace korvel::astro;
-      if (kind >= 4) return EvaluateBody(Body::Sun, u);
-      return HorizonMargin(kind < 2 ? Body::Sun : Body::Moon, u);
-    };
-    return std::fabs(f(t + h) - f(t - h)) / (2.0 * h);
-  };
   std::vector<double> errors[kKinds], degrees[kKinds];
   int events = 0, excepted = 0, days = 0;
   for (const Row& r : Reference()) {
@@ -113,7 +123,7 @@ TEST_P(PolarReference, NoEventMissingOrInventedOnAnyDay) {
         }
         errors[i].push_back(seconds);
         if (seconds <= toleranceSeconds[i]) continue;
-        const double altitude = seconds / 86400.0 * altitudeRate(i, mine);
+        const double altitude = seconds / 86400.0 * AltitudeRate(i, mine);
         degrees[i].push_back(altitude);
         EXPECT_LE(altitude, kToleranceDegrees)
             << kNames[i] << " at " << r.place << " jd " << std::fixed << r.jd << ": " << seconds
@@ -142,6 +152,55 @@ TEST_P(PolarReference, NoEventMissingOrInventedOnAnyDay) {
     std::printf("  %-14s n=%4zu median %5.1f s max %6.1f s; %zu shallow, within %.4f deg\n",
                 kNames[i], e.size(), e[e.size() / 2], e.back(), degrees[i].size(), slow);
   }
+}
+
+// The month lists hold the same rises and sets: six months of each year, every event of the
+// reference within the month found in the list and every instant of the list in the reference
+// (markers and the reference's ambiguous days aside).
+TEST_P(PolarReference, MonthListsHoldEveryRiseAndSet) {
+  std::vector<const Row*> rows;
+  for (const Row& r : Reference())
+    if (r.place == GetParam()) rows.push_back(&r);
+  ASSERT_GT(rows.size(), 700u);
+  int checked = 0;
+  for (size_t first = 0; first + 40 < rows.size(); first += 61) {
+    const double jd = rows[first]->jd;
+    AstroSetup(rows[first]->latitude, rows[first]->longitude, 0.0, -18.0);
+    double sunRise[kAstroMonthSunSlots], sunSet[kAstroMonthSunSlots];
+    double begin[kAstroMonthSunSlots], end[kAstroMonthSunSlots];
+    double moonRise[kAstroMonthMoonSlots], moonSet[kAstroMonthMoonSlots];
+    AstroCalcMonth(jd, sunRise, sunSet, moonRise, moonSet, begin, end, nullptr);
+    const double* lists[4] = {sunRise, sunSet, moonRise, moonSet};
+    const int slots[4] = {kAstroMonthSunSlots, kAstroMonthSunSlots, kAstroMonthMoonSlots,
+                          kAstroMonthMoonSlots};
+    for (int kind = 0; kind < 4; ++kind) {
+      std::vector<double> ours;
+      for (int i = 0; i < slots[kind] && lists[kind][i] != 0.0; ++i)
+        if (!IsDayBound(lists[kind][i])) ours.push_back(lists[kind][i]);
+      // The days well inside the month's span.
+      for (size_t d = first; d < first + 33; ++d) {
+        const Row& r = *rows[d];
+        const bool ambiguous = r.graze[kGrazeOf[kind]] < kGrazeDegrees;
+        for (double e : r.event[kind]) {
+          if (ambiguous || NearEdge(e, r.jd)) continue;
+          ++checked;
+          const bool found = std::any_of(ours.begin(), ours.end(),
+                                         [&](double t) { return Agree(kind, t, e); });
+          EXPECT_TRUE(found) << kNames[kind] << " missing from the month list at " << r.place
+                             << " " << std::fixed << e;
+        }
+        if (ambiguous) continue;
+        for (double t : ours) {
+          if (t < r.jd || t >= r.jd + 1.0 || NearEdge(t, r.jd)) continue;
+          const bool known = std::any_of(r.event[kind].begin(), r.event[kind].end(),
+                                         [&](double e) { return Agree(kind, t, e); });
+          EXPECT_TRUE(known) << kNames[kind] << " invented in the month list at " << r.place
+                             << " " << std::fixed << t;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, PolarReference, testing::ValuesIn(Places()),

@@ -652,7 +652,14 @@ class WxBackend : public c_UiBackend {
   }
 
   void WindowChanged(HWND h, Aspect aspect) override {
-    if (!WidgetOf(h)) return;
+    if (!WidgetOf(h)) {
+      // A hidden rich-edit control has no widget until it is shown.
+      c_Window* w = WindowState(h);
+      if (aspect == Aspect::Visible && w && w->kind == ControlKind::RichEdit && w->visible &&
+          w->parent && WidgetOf(w->parent))
+        Build(h);
+      return;
+    }
     if (batching_) {
       std::pair<HWND, Aspect> change{h, aspect};
       if (std::find(batched_.begin(), batched_.end(), change) == batched_.end()) batched_.push_back(change);
@@ -970,6 +977,9 @@ class WxBackend : public c_UiBackend {
         return new LayerTree(parent, h, at, size);
       case ControlKind::Progress:
         return new wxGauge(parent, wxID_ANY, 100, at, size);
+      case ControlKind::RichEdit:
+        // A hidden rich-edit control (a merge or a filter) works on its document alone.
+        return w->visible ? wxparts::MakeRichText(h, parent, at, size) : nullptr;
     }
     return nullptr;
   }
@@ -1085,6 +1095,7 @@ class WxBackend : public c_UiBackend {
     wxWindow* widget = WidgetOf(h);
     if (!w || !widget) return;
     Syncing guard;
+    if (w->kind == ControlKind::RichEdit && wxparts::SyncRichText(h, widget, aspect)) return;
     switch (aspect) {
       case Aspect::Text:
       case Aspect::Selection:

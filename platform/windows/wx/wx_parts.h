@@ -10,6 +10,12 @@
 #include "platform/windows/types.h"
 
 class wxWindow;
+class wxPoint;
+class wxSize;
+
+namespace korvel::win {
+enum class Aspect;
+}
 
 namespace korvel::win::wxparts {
 
@@ -23,6 +29,11 @@ UINT TrackMenu(wxWindow* owner, const std::vector<MenuItemState>& items, POINT a
 POINT CursorPos();
 // Lets a right click (or the menu key) on widget reach the layer as WM_CONTEXTMENU.
 void BindContextMenu(wxWindow* widget, HWND window);
+
+// The rich-edit control on wxRichTextCtrl (wx_richtext.cpp): its widget, and the layer's
+// changes written into it (false for an aspect the backend's own handling covers).
+wxWindow* MakeRichText(HWND window, wxWindow* parent, wxPoint at, wxSize size);
+bool SyncRichText(HWND window, wxWindow* widget, Aspect aspect);
 
 // Sounds on the desktop's sound service; false (quietly) when it cannot play.
 bool PlaySoundFile(const std::string& path, bool wait);

@@ -30,10 +30,12 @@ KORVEL_DIALOG_TEMPLATE(kRichDialog);
 
 std::vector<int> g_changes;  // EN_CHANGE and EN_SELCHANGE, in order
 bool g_okPressed = false;
+HWND g_contextMenuFor = nullptr;
 
 INT_PTR TestDialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) g_changes.push_back(EN_CHANGE);
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK) g_okPressed = true;
+  if (message == WM_CONTEXTMENU) g_contextMenuFor = reinterpret_cast<HWND>(wParam);
   if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == EN_SELCHANGE)
     g_changes.push_back(EN_SELCHANGE);
   return message == WM_INITDIALOG ? TRUE : FALSE;
@@ -334,6 +336,12 @@ TEST_F(RichEditTest, EventMaskChoosesTheNotifications) {
   d.SelectRange(kEditor, 0, 1);
   d.Keys(kEditor, "c");
   EXPECT_EQ(g_changes, (std::vector<int>{EN_SELCHANGE, EN_SELCHANGE}));
+}
+
+TEST_F(RichEditTest, ARightClickAsksTheDialogForItsMenu) {
+  g_contextMenuFor = nullptr;
+  ASSERT_TRUE(c_DialogDriver(dialog_).RightClick(kEditor));
+  EXPECT_EQ(g_contextMenuFor, editor_);
 }
 
 TEST_F(RichEditTest, BackgroundAndMargins) {
