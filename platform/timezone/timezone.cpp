@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/timezone/timezone.h"
 
@@ -49,20 +50,48 @@ std::string ZoneFilePath(const char* tz) {
 }
 
 // The rule in effect: TZ when it is a rule, else the zone file's footer.  Zone files are read
-// again only when they change.
+// again only when they change, and each year's record is worked out once for a rule: the
+// day-by-day walks of the astronomy and the agenda ask for the same year thousands of times.
 class RuleSource {
  public:
-  bool Current(std::string* rule) {
+  bool ForYear(int year, TIME_ZONE_INFORMATION* info) {
     std::lock_guard<std::mutex> lock(mutex_);
+    std::string rule;
+    if (!Current(&rule)) return false;
+    if (rule != cachedRule_) {
+      cachedRule_ = rule;
+      years_.clear();
+    }
+    if (auto found = years_.find(year); found != years_.end()) {
+      *info = found->second;
+      return true;
+    }
+    if (!TimeZoneFromPosixRule(rule.c_str(), year, info)) return false;
+    if (years_.size() >= kCachedYears) years_.clear();
+    years_.emplace(year, *info);
+    return true;
+  }
+
+ private:
+  static constexpr size_t kCachedYears = 64;
+
+  bool Current(std::string* rule) {
     const char* tz = std::getenv("TZ");
     if (tz && *tz == '\0') {
       *rule = "UTC0";
       return true;
     }
-    TIME_ZONE_INFORMATION probe;
-    if (tz && *tz != ':' && TimeZoneFromPosixRule(tz, 2000, &probe)) {
-      *rule = tz;
-      return true;
+    if (tz && *tz != ':') {
+      // TZ's own text is a rule when it reads as one; the answer is kept with the text.
+      if (tz != tzText_) {
+        tzText_ = tz;
+        TIME_ZONE_INFORMATION probe;
+        tzIsRule_ = TimeZoneFromPosixRule(tz, 2000, &probe);
+      }
+      if (tzIsRule_) {
+        *rule = tz;
+        return true;
+      }
     }
     std::string path = ZoneFilePath(tz);
     struct stat st {};
@@ -79,7 +108,6 @@ class RuleSource {
     return !rule_.empty();
   }
 
- private:
   static std::string ReadRule(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
@@ -90,6 +118,10 @@ class RuleSource {
   }
 
   std::mutex mutex_;
+  std::string tzText_;
+  bool tzIsRule_ = false;
+  std::string cachedRule_;
+  std::unordered_map<int, TIME_ZONE_INFORMATION> years_;
   std::string path_, rule_;
   timespec stamp_{};
   ino_t inode_ = 0;
@@ -106,9 +138,11 @@ RuleSource& Source() {
 bool GetTimeZoneInformationForYear(int year, TIME_ZONE_INFORMATION* info) {
   if (!info) return false;
   *info = TIME_ZONE_INFORMATION{};
-  std::string rule;
-  if (year < 1 || year > 9000 || !Source().Current(&rule)) return false;
-  return TimeZoneFromPosixRule(rule.c_str(), year, info);
+  if (year < 1 || year > 9000 || !Source().ForYear(year, info)) {
+    *info = TIME_ZONE_INFORMATION{};
+    return false;
+  }
+  return true;
 }
 
 uint32_t GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
