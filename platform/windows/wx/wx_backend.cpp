@@ -351,7 +351,13 @@ class SmallButton : public wxWindow {
 class OwnerDrawnList : public wxVListBox {
  public:
   OwnerDrawnList(wxWindow* parent, HWND handle, const wxPoint& at, const wxSize& size, long style)
-      : wxVListBox(parent, wxID_ANY, at, size, style), handle_(handle) {}
+      : wxVListBox(parent, wxID_ANY, at, size, style), handle_(handle) {
+    // The toolkit's list moves to row 0 on Home, End or an arrow even when it has no rows.
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+      if (GetItemCount() > 0) e.Skip();
+      else if (e.GetKeyCode() == WXK_TAB || e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_ESCAPE) e.Skip();
+    });
+  }
 
  private:
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
@@ -386,7 +392,18 @@ class LayerTree : public wxTreeCtrl {
       }
       e.Skip();
     });
-    Bind(wxEVT_TREE_STATE_IMAGE_CLICK, [this](wxTreeEvent& e) { Toggle(e.GetItem()); });
+    // A click on a check box toggles it and leaves the selection where it was, as the system's
+    // tree does (the toolkit's would select the item first).
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+      int flags = 0;
+      wxTreeItemId id = HitTest(e.GetPosition(), flags);
+      if (id.IsOk() && (flags & wxTREE_HITTEST_ONITEMSTATEICON)) {
+        SetFocus();
+        Toggle(id);
+        return;
+      }
+      e.Skip();
+    });
     Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) { Toggle(e.GetItem()); });
     Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& e) {
       // Handled here, Space and Enter are no activation: Space toggles the mark, Enter is the
@@ -487,6 +504,250 @@ class LayerTree : public wxTreeCtrl {
   std::map<HTREEITEM, wxTreeItemId> ids_;
   std::vector<std::pair<HTREEITEM, HTREEITEM>> shape_;
 };
+
+// --- Layout from measured text.  Dialog units come from the templates; the room a text needs
+// comes from the text itself in the font it is shown in.  A control too narrow for its text
+// grows (moving what stands to its right along), and so does the dialog that holds it.
+
+// A label as shown: "&" marks the next letter (and "&&" is one "&").
+wxString ShownLabel(const std::string& text) {
+  wxString out;
+  wxString in = ToWx(text);
+  for (std::size_t i = 0; i < in.length(); ++i) {
+    if (in[i] == '&' && i + 1 < in.length()) ++i;
+    else if (in[i] == '&') continue;
+    out += in[i];
+  }
+  return out;
+}
+
+int TextWidth(wxWindow* widget, const wxString& text) {
+  int width = 0, height = 0;
+  widget->GetTextExtent(text, &width, &height);
+  return width;
+}
+
+// The widest item of a list, combo box or drop-down list.
+int WidestItem(wxWindow* widget, const c_Window& w) {
+  int widest = 0;
+  for (const ListItem& item : w.items) widest = std::max(widest, TextWidth(widget, ShownLabel(item.text)));
+  return widest;
+}
+
+constexpr int kButtonPadding = 12;    // a push button's frame and padding around its label
+constexpr int kIndicatorRoom = 24;    // a check box's or radio button's box and the gap after it
+constexpr int kDropDownRoom = 44;     // a drop-down list's arrow, frame and padding
+constexpr int kListRoom = 24;         // a list's frame, padding and scroll bar
+constexpr int kGroupLabelRoom = 16;   // a group box's corner before its label and after it
+constexpr int kEditRoom = 24;         // a field's frame and padding around its text
+constexpr int kTreeButtonRoom = 24;   // a tree item's expander and the gaps around its check box
+
+// The width a control needs to show its text whole, or 0 when it has no text to measure (edit
+// fields scroll, owner-drawn items are their dialog's).
+int NeededWidth(HWND h) {
+  c_Window* w = WindowState(h);
+  wxWindow* widget = WidgetOf(h);
+  if (!w || !widget || w->cls != WindowClass::Control) return 0;
+  const wxString label = ShownLabel(w->text);
+  switch (w->kind) {
+    case ControlKind::Static: {
+      if (label.empty() || w->text == "NOCAPTION") return 0;
+      // A static high enough for several lines wraps its text: it needs room for the longest word.
+      int line = widget->GetCharHeight();
+      int height = w->rect.bottom - w->rect.top;
+      if (height >= 2 * line) return 0;
+      return TextWidth(widget, label) + 2;
+    }
+    case ControlKind::Button:
+    case ControlKind::DefaultButton:
+      if (label.empty() || w->text == "V") return 0;
+      return TextWidth(widget, label) + kButtonPadding;
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+      // Even without a label the box itself needs its room (the toolkit complains of less).
+      return label.empty() ? kIndicatorRoom : TextWidth(widget, label) + kIndicatorRoom;
+    case ControlKind::GroupBox: return label.empty() ? 0 : TextWidth(widget, label) + 2 * kGroupLabelRoom;
+    case ControlKind::Edit:
+      // A one-line field shows the value it was given whole (what is typed later may scroll).
+      if (label.empty() || (w->style & ES_MULTILINE)) return 0;
+      return TextWidth(widget, ToWx(w->text)) + kEditRoom;
+    case ControlKind::DropDownList:
+    case ControlKind::ComboBox: return w->items.empty() ? 0 : WidestItem(widget, *w) + kDropDownRoom;
+    case ControlKind::ListBox:
+      if (w->style & LBS_OWNERDRAWFIXED) return 0;
+      return w->items.empty() ? 0 : WidestItem(widget, *w) + kListRoom;
+    case ControlKind::Tree: {
+      // Each level indents; every item has its check box before its text.
+      auto* tree = dynamic_cast<wxTreeCtrl*>(widget);
+      if (!tree) return 0;
+      const int indent = static_cast<int>(tree->GetIndent()), box = wxRendererNative::Get().GetCheckBoxSize(tree).x;
+      int widest = 0;
+      for (const TreeItem& item : w->tree) {
+        int depth = 1;
+        for (HTREEITEM up = item.parent; up; ++depth) {
+          HTREEITEM next = nullptr;
+          for (const TreeItem& other : w->tree)
+            if (other.handle == up) next = other.parent;
+          up = next;
+        }
+        widest = std::max(widest, depth * indent + kTreeButtonRoom + box + TextWidth(widget, ToWx(item.text)));
+      }
+      return widest == 0 ? 0 : widest + kListRoom;
+    }
+    default: return 0;
+  }
+}
+
+int Width(const RECT& r) { return r.right - r.left; }
+
+bool RowsOverlap(const RECT& a, const RECT& b) { return a.top < b.bottom && b.top < a.bottom; }
+
+void MoveWidget(HWND h) {
+  c_Window* w = WindowState(h);
+  wxWindow* widget = WidgetOf(h);
+  if (!w || !widget || !w->parent) return;
+  // A drop-down list keeps the toolkit's height: its template's is that of the dropped list.
+  bool dropDown = w->kind == ControlKind::DropDownList || w->kind == ControlKind::ComboBox;
+  widget->SetSize(w->rect.left, w->rect.top, Width(w->rect),
+                  dropDown && w->cls == WindowClass::Control ? widget->GetSize().y : w->rect.bottom - w->rect.top);
+}
+
+// Widens child of parent by grow pixels; what stands to its right in the same rows moves along.
+void Widen(c_Window& parent, HWND child, int grow) {
+  c_Window* c = WindowState(child);
+  if (!c || grow <= 0) return;
+  const RECT before = c->rect;
+  for (HWND other : parent.children) {
+    c_Window* o = WindowState(other);
+    if (!o || other == child) continue;
+    if (o->rect.left >= before.right - 1 && RowsOverlap(o->rect, before)) {
+      o->rect.left += grow;
+      o->rect.right += grow;
+      MoveWidget(other);
+    }
+  }
+  c->rect.right += grow;
+  MoveWidget(child);
+}
+
+// Fits the texts of window h (a dialog or a child dialog) and returns how much wider it became.
+int FitTexts(HWND h) {
+  c_Window* w = WindowState(h);
+  if (!w) return 0;
+  const int before = Width(w->rect);
+  // Hidden children too: a page or a control shown later must fit when it comes up.
+  for (HWND child : std::vector<HWND>(w->children)) {
+    c_Window* c = WindowState(child);
+    if (!c) continue;
+    if (c->cls == WindowClass::Dialog) {
+      int grew = FitTexts(child);
+      if (grew > 0) {
+        // The child dialog already is wider: move its neighbours, not it; a tab control or
+        // frame it stands on widens with it.
+        c->rect.right -= grew;
+        const RECT page = c->rect;
+        Widen(*w, child, grew);
+        for (HWND other : w->children) {
+          c_Window* o = WindowState(other);
+          if (o && o->cls == WindowClass::Control && o->rect.left <= page.left && o->rect.right >= page.right - 1 &&
+              o->rect.top <= page.top && o->rect.bottom >= page.bottom) {
+            // As far as the page's new edge and the gap the template left after it (several
+            // pages on one tab control widen it once, by the widest).
+            LONG wanted = c->rect.right + (o->rect.right - page.right);
+            if (wanted > o->rect.right) {
+              o->rect.right = wanted;
+              MoveWidget(other);
+            }
+          }
+        }
+      }
+      continue;
+    }
+    int need = NeededWidth(child);
+    if (need > Width(c->rect)) Widen(*w, child, need - Width(c->rect));
+  }
+  // The window grows to hold its children, keeping the margin its template left on the left.
+  int margin = 0, right = 0;
+  bool any = false;
+  for (HWND child : w->children) {
+    c_Window* c = WindowState(child);
+    if (!c) continue;
+    margin = any ? std::min(margin, static_cast<int>(c->rect.left)) : static_cast<int>(c->rect.left);
+    right = std::max(right, static_cast<int>(c->rect.right));
+    any = true;
+  }
+  // And downwards for a control the toolkit draws taller than its template (a drop-down list).
+  int bottom = 0;
+  for (HWND child : w->children) {
+    c_Window* c = WindowState(child);
+    if (!c || c->cls != WindowClass::Control) continue;
+    int shownBottom = c->rect.bottom;
+    if (c->kind == ControlKind::DropDownList || c->kind == ControlKind::ComboBox)
+      if (wxWindow* widget = WidgetOf(child)) shownBottom = c->rect.top + widget->GetSize().y;
+    bottom = std::max(bottom, shownBottom);
+  }
+  int width = Width(w->rect);
+  int grow = any && right + std::max(margin, 0) > width ? right + std::max(margin, 0) - width : 0;
+  int growDown = bottom > w->rect.bottom - w->rect.top ? bottom + 2 - (w->rect.bottom - w->rect.top) : 0;
+  if (grow > 0 || growDown > 0) {
+    w->rect.right += grow;
+    w->rect.bottom += growDown;
+    if (w->parent) MoveWidget(h);
+    else if (auto* top = dynamic_cast<wxTopLevelWindow*>(WidgetOf(h)))
+      top->SetClientSize(Width(w->rect), w->rect.bottom - w->rect.top);
+  }
+  return Width(w->rect) - before;
+}
+
+// A text set while the dialog is up widens its control as far as its dialog allows.
+void FitChangedText(HWND h) {
+  c_Window* w = WindowState(h);
+  c_Window* parent = w ? WindowState(w->parent) : nullptr;
+  if (!w || !parent || w->cls != WindowClass::Control) return;
+  int need = NeededWidth(h);
+  int room = Width(parent->rect) - w->rect.left;
+  if (need > Width(w->rect) && room > Width(w->rect)) {
+    w->rect.right = w->rect.left + std::min(need, room);
+    MoveWidget(h);
+  }
+}
+
+// What a person would see wrong in a shown dialog: texts wider than their controls, controls
+// outside their dialog.  One line per fault.
+void LayoutFaults(HWND h, std::vector<std::string>& out) {
+  c_Window* w = WindowState(h);
+  if (!w) return;
+  const int width = Width(w->rect), height = w->rect.bottom - w->rect.top;
+  for (HWND child : w->children) {
+    c_Window* c = WindowState(child);
+    if (!c || !c->visible) continue;
+    std::string name = w->templateName + " " + std::to_string(c->id) + " " +
+                       (c->cls == WindowClass::Dialog ? std::string(c->templateName) : ControlKindName(c->kind));
+    // A drop-down list's template height is the height of its list when it is dropped.
+    RECT shown = c->rect;
+    if (c->kind == ControlKind::DropDownList || c->kind == ControlKind::ComboBox)
+      if (wxWindow* widget = WidgetOf(child)) shown.bottom = shown.top + widget->GetSize().y;
+    if (shown.left < 0 || shown.top < 0 || shown.right > width || shown.bottom > height)
+      out.push_back(name + ": outside its dialog");
+    if (c->cls == WindowClass::Dialog) {
+      LayoutFaults(child, out);
+      continue;
+    }
+    int need = NeededWidth(child);
+    if (need > Width(c->rect))
+      out.push_back(name + " \"" + c->text + "\": needs " + std::to_string(need) + " pixels, has " +
+                    std::to_string(Width(c->rect)));
+    if (c->kind == ControlKind::Tree)
+      if (auto* tree = dynamic_cast<LayerTree*>(WidgetOf(child)))
+        for (const TreeItem& item : c->tree) {
+          wxRect r;
+          wxTreeItemId id = tree->IdOf(item.handle);
+          if (id.IsOk() && tree->IsVisible(id) && tree->GetBoundingRect(id, r, true) &&
+              r.GetRight() >= tree->GetClientSize().x)
+            out.push_back(name + " item \"" + item.text + "\": cut off");
+        }
+  }
+}
 
 class Timer : public wxTimer {
  public:
@@ -637,7 +898,11 @@ class WxBackend : public c_UiBackend {
 
   void WindowCreated(HWND h) override {
     c_Window* w = WindowState(h);
-    if (w && w->parent && WidgetOf(w->parent)) Build(h);
+    if (w && w->parent && WidgetOf(w->parent)) {
+      Build(h);
+      // A page or custom control made while its dialog is up fits its texts in itself.
+      if (w->cls == WindowClass::Dialog) FitTexts(h);
+    }
   }
 
   void Realize(HWND h) override {
@@ -646,6 +911,7 @@ class WxBackend : public c_UiBackend {
     Build(h);
     wxWindow* top = WidgetOf(h);
     if (!top) return;
+    if (w->cls == WindowClass::Dialog) FitTexts(h);
     // Top-level windows stand where the layer placed them (centred on their owner or the screen).
     top->SetPosition(wxPoint(w->rect.left, w->rect.top));
     if (!w->modal && w->visible) top->Show();
@@ -666,6 +932,7 @@ class WxBackend : public c_UiBackend {
       return;
     }
     Sync(h, aspect);
+    if (aspect == Aspect::Text || aspect == Aspect::Items) FitChangedText(h);
   }
 
   // A window is usually destroyed from inside a handler of one of its widgets (Escape in a
@@ -1167,7 +1434,9 @@ class WxBackend : public c_UiBackend {
         l->SetSelection(w->current >= 0 ? w->current : wxNOT_FOUND);
       }
     } else if (auto* v = dynamic_cast<wxVListBox*>(widget)) {
-      v->SetSelection(w->current);
+      // The rows first: a selection can be mirrored before the items it points into.
+      if (v->GetItemCount() != w->items.size()) v->SetItemCount(w->items.size());
+      v->SetSelection(w->current >= 0 && static_cast<std::size_t>(w->current) < w->items.size() ? w->current : -1);
       v->Refresh();
     } else if (auto* tree = dynamic_cast<LayerTree*>(widget)) {
       tree->MirrorSelection(*w);
@@ -1386,6 +1655,20 @@ RECT ToolkitScreenRect(HWND control) {
 }
 
 RECT ToolkitItemRect(HWND control, int index) {
+  if (auto* l = dynamic_cast<wxListBox*>(ControlWidget(control))) {
+    // A list's row: the points the list says are on it.
+    if (!l->IsShownOnScreen()) return RECT{};
+    wxSize size = l->GetClientSize();
+    int top = -1, bottom = -1;
+    for (int y = 0; y < size.y; ++y)
+      if (l->HitTest(wxPoint(size.x / 2, y)) == index) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    if (top < 0) return RECT{};
+    wxPoint at = l->ClientToScreen(wxPoint(0, top));
+    return RECT{at.x, at.y, at.x + size.x, at.y + bottom - top + 1};
+  }
   auto* n = dynamic_cast<wxNotebook*>(ControlWidget(control));
   if (!n || !n->IsShownOnScreen()) return RECT{};
   // The toolkit tells which tab is under a point, not where a tab is: walk the tab row.
@@ -1429,6 +1712,12 @@ std::string ToolkitTreeText(HWND tree, HTREEITEM item) {
   auto* t = dynamic_cast<LayerTree*>(ControlWidget(tree));
   if (!t || !t->IdOf(item).IsOk()) return std::string();
   return ToCp1252(t->GetItemText(t->IdOf(item)));
+}
+
+std::vector<std::string> LayoutFaults(HWND dialog) {
+  std::vector<std::string> out;
+  LayoutFaults(dialog, out);
+  return out;
 }
 
 std::string ToolkitHelpPage() {

@@ -4,6 +4,7 @@
 // them comes back as the same messages the headless driver sends.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/windows/messages.h"
 #include "platform/windows/types.h"
@@ -40,13 +41,17 @@ bool ToolkitSelect(HWND control, int index);  // drop-down list, list box, tab c
 RECT ToolkitRect(HWND control);
 // Where the control's widget is on the screen (pixels), for tests that move the real pointer.
 RECT ToolkitScreenRect(HWND control);
-// Where item index of a tab control (its tab) is on the screen; empty when it is not shown.
+// Where item index of a tab control (its tab) or a list box (its row) is on the screen; empty
+// when it is not shown.
 RECT ToolkitItemRect(HWND control, int index);
 // Where a tree item's text (or, with checkMark, its check box) is on the screen.
 RECT ToolkitTreeItemRect(HWND tree, HTREEITEM item, bool checkMark);
 // The check box a tree item shows: 0 unchecked, 1 checked, 2 half-checked, -1 none; and its text.
 int ToolkitTreeMark(HWND tree, HTREEITEM item);
 std::string ToolkitTreeText(HWND tree, HTREEITEM item);
+// What is wrong with the layout of a shown dialog (its child dialogs included): a text wider than
+// its control (measured in the control's font), a control outside its dialog.  One line a fault.
+std::vector<std::string> LayoutFaults(HWND dialog);
 // The page our own help window shows (file: URL), or "" when it is not open.
 std::string ToolkitHelpPage();
 // What the control's widget shows (its label or field text), as the system's text.
