@@ -4,6 +4,7 @@
 
 #include "common/date.h"
 #include "common/datetext.h"
+#include "library/ui/control_sample.h"
 #include "library/ui/control_text.h"
 #include "library/ui/custom_control.h"
 #include "platform/windows/dialog_template.h"
@@ -44,9 +45,15 @@ win::DialogTemplate MonthCalendarTemplate() {
   return t;
 }
 
-void OpenMonthCalendar(HWND owner) { PickDate(owner, 0); }
+void OpenMonthCalendar(HWND owner) {
+  int picked = PickDate(owner, 0);
+  if (picked <= 0) return;
+  c_Date d(picked);
+  win::ReportDialogResult("\"day_number\": " + std::to_string(picked) + ", \"year\": " + std::to_string(d.GetYear()) +
+                          ", \"month\": " + std::to_string(d.GetMonth()) + ", \"day\": " + std::to_string(d.GetDay()));
+}
 
-KORVEL_DIALOG_TEMPLATE(kDateControl);
+KORVEL_DIALOG_TEMPLATE(kDateControl, TryDateControl);
 KORVEL_DIALOG_TEMPLATE(MonthCalendarTemplate(), OpenMonthCalendar);
 
 int Today() {
