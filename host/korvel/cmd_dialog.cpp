@@ -2,12 +2,14 @@
 // and prints what it handed back on OK; or photographs it, or checks its layout, and closes it.
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "host/korvel/args.h"
 #include "host/korvel/command.h"
+#include "host/korvel/dialog_samples.h"
 #include "host/korvel/output.h"
 #include "host/korvel/windowed.h"
 #include "host/reference/reference_host.h"
@@ -185,6 +187,8 @@ int RunDialog(Args& args) {
   }
 #endif
   korvel::win::TakeDialogResult();
+  const SampleDialog* sample = FindSampleDialog(*name);
+  std::optional<Json> handedBack;
   int status = RunInWindow("dialog", [&] {
 #ifdef KORVEL_HAVE_WX_BACKEND
     if (piloted) {
@@ -193,7 +197,8 @@ int RunDialog(Args& args) {
     }
 #endif
     HWND host = CreateWindowA("Korvel", HostWindowProc, FALSE);
-    if (opener) opener(host);
+    if (sample) handedBack = sample->run(host);
+    else if (opener) opener(host);
     else DialogBoxParamA(name->c_str(), host, PlainProc, 0);
   });
   if (status != 0) return status;
@@ -211,7 +216,12 @@ int RunDialog(Args& args) {
     return pilot.faults.empty() && pilot.done ? 0 : 1;
   }
 #endif
-  // What the dialog handed back on OK.
+  // What the dialog handed back on OK (Cancel hands back nothing; closing a dialog is no
+  // failure of the command).
+  if (handedBack) {
+    PrintJsonLine(*handedBack);
+    return 0;
+  }
   const std::string members = korvel::win::TakeDialogResult();
   if (!members.empty()) {
     Json result = Json::parse("{" + Utf8(members) + "}", nullptr, false);
@@ -232,9 +242,11 @@ KORVEL_COMMAND("dialog", "open one of the library's dialogs by its template name
                "\n"
                "NAME is a template name such as DLG_CALCULATOR, DLG_DATEPICK, DLG_TIMEPICK or\n"
                "DLG_ABOUT; --list prints every template the command knows, with its caption.\n"
-               "The dialog opens in a real window (a display is needed) with sample data and\n"
-               "works as it does in the library; what it hands back on OK is printed as one\n"
-               "JSON line; close it to end the command.\n"
+               "DLG_ADDEVENT, DLG_TEMPEVENTDEF, DLG_THEMEEVENT, DLG_GROUP, DLG_LISTNAME,\n"
+               "DLG_DELETELIST, DLG_ASSIGNCAT and DLG_ASSIGNGROUP open on sample data in a scratch\n"
+               "store.  The dialog opens in a real window (a display is needed) with sample data\n"
+               "and works as it does in the library; what it hands back on OK is printed as one\n"
+               "JSON line (nothing on Cancel); close it to end the command.\n"
                "\n"
                "  --screenshot FILE   save a PNG picture of the dialog once it is drawn, and close it\n"
                "  --check-layout      list each text wider than its control and each control\n"

@@ -15,6 +15,7 @@ int RunEventAdd(Args& args) {
   const auto user = args.Option("--user");
   const auto on = args.Option("--on");
   const auto list = args.Option("--list");
+  if (args.Flag("--dialog")) return RunEventAddDialog(args, user, on, list);
   EventPreset preset = EventPreset::kOnce;
   int presets = 0;
   for (auto [flag, p] : {std::pair{"--yearly", EventPreset::kYearly}, {"--monthly", EventPreset::kMonthly},

@@ -48,6 +48,8 @@ class ReferenceHost {
   c4_Storage& Notes() { return notes_; }
   c_EventGroupTable& Groups() { return groups_; }
   c_Date& Today() { return today_; }
+  // The list the host shows, where new events go (the context's selected list).
+  void SelectList(const GUID& id) { selectedList_ = id; }
 
   // The host context over this host's objects, rebuilt on each call (its pointers stay valid
   // while the host lives).

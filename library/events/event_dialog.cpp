@@ -49,8 +49,8 @@ const win::DialogTemplate kAddEventTemplate{
         {kEvWeekly, ControlKind::Button, "Weekly", 90, 106, 40, 14, WS_TABSTOP},
         {kEvDaily, ControlKind::Button, "Daily", 132, 106, 38, 14, WS_TABSTOP},
         {kEvOnce, ControlKind::Button, "Once", 172, 106, 40, 14, WS_TABSTOP},
-        {kEvTimeLabel, ControlKind::Static, "Alarm Time:", 218, 109, 48, 8},
-        {kEvTimeFrame, ControlKind::Frame, "", 266, 106, 58, 14},
+        {kEvTimeLabel, ControlKind::Static, "Alarm Time:", 160, 129, 48, 8},
+        {kEvTimeFrame, ControlKind::Frame, "", 210, 126, 96, 14},
         {kEvOffsetBack, ControlKind::Button, "<", 6, 126, 16, 14, WS_TABSTOP},
         {kEvOffsetReset, ControlKind::Button, "...", 24, 126, 110, 14, WS_TABSTOP},
         {kEvOffsetForward, ControlKind::Button, ">", 136, 126, 16, 14, WS_TABSTOP},
@@ -61,8 +61,8 @@ const win::DialogTemplate kAddEventTemplate{
         {IDCANCEL, ControlKind::Button, "Cancel", 274, 336, 50, 14, WS_TABSTOP},
     }};
 
-void OpenForTrying(HWND owner);
-KORVEL_DIALOG_TEMPLATE(kAddEventTemplate, OpenForTrying);
+// `korvel dialog DLG_ADDEVENT` opens it on sample data of the command's own.
+KORVEL_DIALOG_TEMPLATE(kAddEventTemplate);
 
 const int kTypeButtons[] = {kEvTypeEvent, kEvTypeAlarm, kEvTypeAlarmOnly, kEvTypeApplication};
 constexpr int kTypeEvent = 0, kTypeAlarm = 1, kTypeAlarmOnly = 2, kTypeApplication = 3;
@@ -412,33 +412,6 @@ INT_PTR AddEventProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return FALSE;
   }
-}
-
-// For trying by hand: a scratch store with two lists and a group, an event on today.
-void OpenForTrying(HWND owner) {
-  static c_EventStore store;
-  static c_EventGroupTable groups;
-  if (store.GetListCount() == 0) {
-    store.AddList("Personal");
-    store.AddList("Work");
-    c_EventGroup birthdays = NewSampleGroup("Birthdays", 1);
-    groups.push_back(birthdays);
-    store.SetGroupTable(&groups);
-  }
-  EventDialogHost host;
-  host.store = &store;
-  host.groups = &groups;
-  host.dialogDate.SetToday();
-  host.currentDate.SetToday();
-  host.timeLocale = CurrentTimeTextLocale();
-  c_Event* ev = store.NewEvent();
-  ev->SetText("Our %o anniversary");
-  ev->SetDateFields(host.dialogDate);
-  ev->SetYear(0);
-  ev->SetReferenceYear(host.dialogDate.GetYear() - 10);
-  if (store.ListAt(0)) ev->SetListId(store.ListAt(0)->Id());
-  RunEventDialog(owner, *ev, host);
-  store.DestroyEvent(ev);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "library/events/group_dialog.h"
 #include "library/events/group_rules.h"
 #include "library/events/list_rules.h"
+#include "library/settings/font_settings.h"
 #include "library/ui/date_control.h"
 #include "platform/windows/common_dialogs.h"
 #include "platform/windows/dialog_template.h"
@@ -82,46 +83,46 @@ std::vector<ControlTemplate> RuleControls(RulePageMode mode) {
       {kRuleUnit, ControlKind::DropDownList, "", 128, 5, 60, 60, WS_TABSTOP},
       {kRuleLabel, ControlKind::Static, "Can Occur On...", 6, 24, 150, 8},
       {kRuleAnchorFrame, ControlKind::Frame, "", 50, 37, 90, 14},
-      {kRuleToday, ControlKind::Button, "Set to today", 144, 37, 60, 14, WS_TABSTOP},
+      {kRuleToday, ControlKind::Button, "Set to today", 156, 37, 60, 14, WS_TABSTOP},
       {kRuleDayLabel, ControlKind::Static, "Day:", 6, 40, 40, 8},
       {kRuleDay, ControlKind::DropDownList, "", 50, 37, 90, 120, WS_TABSTOP},
-      {kRuleDayAny, ControlKind::Button, "Any", 144, 37, 28, 14, WS_TABSTOP},
-      {kRuleNth, ControlKind::DropDownList, "", 176, 37, 90, 100, WS_TABSTOP},
-      {kRuleMonthLabel, ControlKind::Static, "Month:", 6, 58, 40, 8},
-      {kRuleMonth, ControlKind::DropDownList, "", 50, 55, 90, 150, WS_TABSTOP},
-      {kRuleMonthAny, ControlKind::Button, "Any", 144, 55, 28, 14, WS_TABSTOP},
-      {kRuleDateLabel, ControlKind::Static, "Date:", 6, 76, 40, 8},
-      {kRuleDate, ControlKind::DropDownList, "", 50, 73, 90, 150, WS_TABSTOP},
-      {kRuleDateAny, ControlKind::Button, "Any", 144, 73, 28, 14, WS_TABSTOP},
-      {kRuleYearLabel, ControlKind::Static, "Year:", 6, 94, 40, 8},
-      {kRuleYearList, ControlKind::DropDownList, "", 50, 91, 44, 40, WS_TABSTOP},
-      {kRuleYear, ControlKind::Edit, "", 98, 92, 32, 12, WS_TABSTOP | ES_NUMBER},
-      {kRuleYearSpin, ControlKind::Spin, "", 130, 92, 10, 12},
-      {kRuleYearAny, ControlKind::Button, "Any", 144, 91, 28, 14, WS_TABSTOP},
+      {kRuleDayAny, ControlKind::Button, "Any", 156, 37, 28, 14, WS_TABSTOP},
+      {kRuleNth, ControlKind::DropDownList, "", 190, 37, 90, 100, WS_TABSTOP},
+      {kRuleMonthLabel, ControlKind::Static, "Month:", 6, 60, 40, 8},
+      {kRuleMonth, ControlKind::DropDownList, "", 50, 57, 90, 150, WS_TABSTOP},
+      {kRuleMonthAny, ControlKind::Button, "Any", 156, 57, 28, 14, WS_TABSTOP},
+      {kRuleDateLabel, ControlKind::Static, "Date:", 6, 80, 40, 8},
+      {kRuleDate, ControlKind::DropDownList, "", 50, 77, 90, 150, WS_TABSTOP},
+      {kRuleDateAny, ControlKind::Button, "Any", 156, 77, 28, 14, WS_TABSTOP},
+      {kRuleYearLabel, ControlKind::Static, "Year:", 6, 100, 40, 8},
+      {kRuleYearList, ControlKind::DropDownList, "", 50, 97, 56, 40, WS_TABSTOP},
+      {kRuleYear, ControlKind::Edit, "", 110, 98, 30, 12, WS_TABSTOP | ES_NUMBER},
+      {kRuleYearSpin, ControlKind::Spin, "", 140, 98, 10, 12},
+      {kRuleYearAny, ControlKind::Button, "Any", 156, 97, 28, 14, WS_TABSTOP},
   };
   if (IsStandalone(mode)) {
     std::vector<ControlTemplate> more = {
-        {kRuleShiftDir, ControlKind::Button, "Shift later", 6, 110, 56, 14, WS_TABSTOP},
-        {kRuleShift, ControlKind::Edit, "0", 66, 111, 30, 12, WS_TABSTOP | ES_NUMBER},
-        {kRuleShiftSpin, ControlKind::Spin, "", 96, 111, 10, 12},
-        {kRuleShiftUnit, ControlKind::Static, "days", 110, 113, 30, 8},
-        {kRuleWeekendLabel, ControlKind::Static, "If event is on a weekend,", 6, 132, 96, 8},
-        {kRuleWeekend, ControlKind::DropDownList, "", 104, 129, 140, 60, WS_TABSTOP},
+        {kRuleShiftDir, ControlKind::Button, "Shift later", 6, 118, 56, 14, WS_TABSTOP},
+        {kRuleShift, ControlKind::Edit, "0", 66, 119, 30, 12, WS_TABSTOP | ES_NUMBER},
+        {kRuleShiftSpin, ControlKind::Spin, "", 96, 119, 10, 12},
+        {kRuleShiftUnit, ControlKind::Static, "days", 110, 121, 30, 8},
+        {kRuleWeekendLabel, ControlKind::Static, "If event is on a weekend,", 6, 142, 96, 8},
+        {kRuleWeekend, ControlKind::DropDownList, "", 104, 139, 140, 60, WS_TABSTOP},
     };
     c.insert(c.end(), more.begin(), more.end());
   }
-  int bottom = 150;
+  int bottom = 162;
   if (mode == RulePageMode::kTheme) {
     std::vector<ControlTemplate> more = {
-        {kRuleNotBefore, ControlKind::CheckBox, "Not before...", 6, 151, 62, 10, WS_TABSTOP},
-        {kRuleNotBeforeFrame, ControlKind::Frame, "", 70, 149, 90, 14},
-        {kRuleNotAfter, ControlKind::CheckBox, "Not after...", 168, 151, 58, 10, WS_TABSTOP},
-        {kRuleNotAfterFrame, ControlKind::Frame, "", 228, 149, 90, 14},
-        {kRuleChangeToLabel, ControlKind::Static, "Change to", 6, 172, 60, 8},
-        {kRuleChangeTo, ControlKind::DropDownList, "", 70, 169, 160, 100, WS_TABSTOP},
+        {kRuleNotBefore, ControlKind::CheckBox, "Not before...", 6, 163, 62, 10, WS_TABSTOP},
+        {kRuleNotBeforeFrame, ControlKind::Frame, "", 70, 161, 90, 14},
+        {kRuleNotAfter, ControlKind::CheckBox, "Not after...", 168, 163, 58, 10, WS_TABSTOP},
+        {kRuleNotAfterFrame, ControlKind::Frame, "", 228, 161, 90, 14},
+        {kRuleChangeToLabel, ControlKind::Static, "Change to", 6, 186, 60, 8},
+        {kRuleChangeTo, ControlKind::DropDownList, "", 70, 183, 160, 100, WS_TABSTOP},
     };
     c.insert(c.end(), more.begin(), more.end());
-    bottom = 190;
+    bottom = 206;
   }
   if (IsStandalone(mode)) {
     std::vector<ControlTemplate> more = {
@@ -134,16 +135,11 @@ std::vector<ControlTemplate> RuleControls(RulePageMode mode) {
   return c;
 }
 
-void OpenTemporaryForTrying(HWND owner);
-void OpenThemeForTrying(HWND owner);
-
 KORVEL_DIALOG_TEMPLATE(win::DialogTemplate{"DLG_EVENTDEF", "", 310, 164, RuleControls(RulePageMode::kPage)});
-KORVEL_DIALOG_TEMPLATE(win::DialogTemplate{"DLG_TEMPEVENTDEF", "Temporary Event Occurrence", 324, 170,
-                                           RuleControls(RulePageMode::kTemporary)},
-                       OpenTemporaryForTrying);
-KORVEL_DIALOG_TEMPLATE(win::DialogTemplate{"DLG_THEMEEVENT", "Theme Change Event", 324, 210,
-                                           RuleControls(RulePageMode::kTheme)},
-                       OpenThemeForTrying);
+KORVEL_DIALOG_TEMPLATE(win::DialogTemplate{"DLG_TEMPEVENTDEF", "Temporary Event Occurrence", 324, 182,
+                                           RuleControls(RulePageMode::kTemporary)});
+KORVEL_DIALOG_TEMPLATE(win::DialogTemplate{"DLG_THEMEEVENT", "Theme Change Event", 324, 226,
+                                           RuleControls(RulePageMode::kTheme)});
 
 const c_Date& DialogDate(const PageState& p) { return p.host->dialogDate; }
 
@@ -458,15 +454,15 @@ const win::DialogTemplate kShiftTemplate{
         {kShiftDays, ControlKind::Edit, "0", 66, 7, 30, 12, WS_TABSTOP | ES_NUMBER},
         {kShiftSpin, ControlKind::Spin, "", 96, 7, 10, 12},
         {kShiftUnit, ControlKind::Static, "days", 110, 9, 30, 8},
-        {kShiftTo, ControlKind::CheckBox, "Shift to", 6, 28, 50, 10, WS_TABSTOP},
-        {kShiftDirection, ControlKind::DropDownList, "", 58, 26, 70, 40, WS_TABSTOP},
-        {kShiftWeekday, ControlKind::DropDownList, "", 132, 26, 90, 100, WS_TABSTOP},
-        {kShiftWeekendLabel, ControlKind::Static, "If event is on a weekend,", 6, 48, 96, 8},
-        {kShiftWeekend, ControlKind::DropDownList, "", 104, 45, 140, 60, WS_TABSTOP},
-        {kShiftNotBefore, ControlKind::CheckBox, "Not before...", 6, 68, 62, 10, WS_TABSTOP},
-        {kShiftNotBeforeFrame, ControlKind::Frame, "", 70, 65, 90, 14},
-        {kShiftNotAfter, ControlKind::CheckBox, "Not after...", 6, 86, 62, 10, WS_TABSTOP},
-        {kShiftNotAfterFrame, ControlKind::Frame, "", 70, 83, 90, 14},
+        {kShiftTo, ControlKind::CheckBox, "Shift to", 6, 30, 50, 10, WS_TABSTOP},
+        {kShiftDirection, ControlKind::DropDownList, "", 58, 28, 70, 40, WS_TABSTOP},
+        {kShiftWeekday, ControlKind::DropDownList, "", 132, 28, 90, 100, WS_TABSTOP},
+        {kShiftWeekendLabel, ControlKind::Static, "If event is on a weekend,", 6, 54, 96, 8},
+        {kShiftWeekend, ControlKind::DropDownList, "", 104, 51, 140, 60, WS_TABSTOP},
+        {kShiftNotBefore, ControlKind::CheckBox, "Not before...", 6, 78, 62, 10, WS_TABSTOP},
+        {kShiftNotBeforeFrame, ControlKind::Frame, "", 70, 75, 90, 14},
+        {kShiftNotAfter, ControlKind::CheckBox, "Not after...", 6, 98, 62, 10, WS_TABSTOP},
+        {kShiftNotAfterFrame, ControlKind::Frame, "", 70, 95, 90, 14},
     }};
 KORVEL_DIALOG_TEMPLATE(kShiftTemplate);
 
@@ -663,18 +659,18 @@ const win::DialogTemplate kSettingsTemplate{
         {kSetDeleteObsolete, ControlKind::CheckBox, "Delete when obsolete", 6, 6, 150, 10, WS_TABSTOP},
         {kSetRemain, ControlKind::CheckBox, "Remain until acknowledged", 6, 20, 150, 10, WS_TABSTOP},
         {kSetEmail, ControlKind::CheckBox, "Send e-mail notification", 6, 34, 150, 10, WS_TABSTOP},
-        {kSetOverride, ControlKind::CheckBox, "Override lookahead", 6, 52, 84, 10, WS_TABSTOP},
-        {kSetLookahead, ControlKind::Edit, "", 92, 51, 26, 12, WS_TABSTOP | ES_NUMBER},
-        {kSetLookaheadSpin, ControlKind::Spin, "", 118, 51, 10, 12},
-        {kSetLookaheadLabel, ControlKind::Static, "days", 132, 53, 30, 8},
+        {kSetOverride, ControlKind::CheckBox, "Override lookahead", 6, 52, 100, 10, WS_TABSTOP},
+        {kSetLookahead, ControlKind::Edit, "", 108, 51, 26, 12, WS_TABSTOP | ES_NUMBER},
+        {kSetLookaheadSpin, ControlKind::Spin, "", 134, 51, 10, 12},
+        {kSetLookaheadLabel, ControlKind::Static, "days", 148, 53, 30, 8},
         {kSetRefYearLabel, ControlKind::Static, "Reference year", 6, 72, 62, 8},
         {kSetRefYear, ControlKind::Edit, "", 70, 70, 36, 12, WS_TABSTOP | ES_NUMBER},
         {kSetRefYearSpin, ControlKind::Spin, "", 106, 70, 10, 12},
-        {kSetListLabel, ControlKind::Static, "Event list", 6, 92, 62, 8},
-        {kSetList, ControlKind::DropDownList, "", 70, 89, 160, 100, WS_TABSTOP},
-        {kSetGroupLabel, ControlKind::Static, "Event group", 6, 110, 62, 8},
-        {kSetGroup, ControlKind::DropDownList, "", 70, 107, 160, 100, WS_TABSTOP},
-        {kSetNewGroup, ControlKind::Button, "New...", 234, 107, 44, 14, WS_TABSTOP},
+        {kSetListLabel, ControlKind::Static, "Event list", 6, 94, 62, 8},
+        {kSetList, ControlKind::DropDownList, "", 70, 91, 160, 100, WS_TABSTOP},
+        {kSetGroupLabel, ControlKind::Static, "Event group", 6, 116, 62, 8},
+        {kSetGroup, ControlKind::DropDownList, "", 70, 113, 160, 100, WS_TABSTOP},
+        {kSetNewGroup, ControlKind::Button, "New...", 234, 113, 44, 14, WS_TABSTOP},
     }};
 KORVEL_DIALOG_TEMPLATE(kSettingsTemplate);
 
@@ -847,25 +843,6 @@ INT_PTR SuppressedProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
   return SuppressedPageProc(w, message, wParam, lParam);
 }
 
-// ----- the standalone rule dialogs -----------------------------------------------------------
-
-void OpenRuleForTrying(HWND owner, const char* text) {
-  static c_EventStore store;
-  EventDialogHost host;
-  host.store = &store;
-  host.dialogDate.SetToday();
-  host.currentDate.SetToday();
-  host.themeNames = {"Winter", "Spring", "Summer", "Autumn"};
-  c_Event ev;
-  ev.SetText(text);
-  ev.SetDateFields(host.dialogDate);
-  ev.SetYear(0);
-  RunRuleDialog(owner, ev, host);
-}
-
-void OpenTemporaryForTrying(HWND owner) { OpenRuleForTrying(owner, kTemporaryEventText); }
-void OpenThemeForTrying(HWND owner) { OpenRuleForTrying(owner, "<KV-Theme-KV>Winter"); }
-
 }  // namespace
 
 void CreatePages(EventDialogState& s) {
@@ -895,7 +872,7 @@ void ReloadPages(EventDialogState& s, HWND except) {
 }
 
 c_EventGroup NewSampleGroup(const std::string& name, int id) {
-  c_EventGroup g = NewGroupTemplate("");
+  c_EventGroup g = NewGroupTemplate(FormatFontSpec(FontSettings::DefaultFont(FontSettings::DateNumber)));
   g.name = name;
   g.id = id;
   g.useColour = 1;

@@ -49,19 +49,7 @@ const win::DialogTemplate kGroupTemplate{
         {IDCANCEL, ControlKind::Button, "Cancel", 224, 190, 50, 14, WS_TABSTOP},
     }};
 
-void OpenForTrying(HWND owner) {
-  static c_EventGroupTable table;
-  c_EventGroup group = NewGroupTemplate("");
-  group.name = "Birthdays";
-  group.useColour = 1;
-  group.colour1 = group.colour2 = 0xC0E0FF;
-  group.colour3 = group.colour4 = 0x80C0FF;
-  group.useSymbol = 1;
-  group.symbolText = "*";
-  RunGroupDialog(owner, group, table, GroupDialogHost{});
-}
-
-KORVEL_DIALOG_TEMPLATE(kGroupTemplate, OpenForTrying);
+KORVEL_DIALOG_TEMPLATE(kGroupTemplate);
 
 struct GroupEdit {
   c_EventGroup group;

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
@@ -15,8 +17,8 @@ namespace {
 
 const char kRegistryFailure[] = "Could not access registry.";
 
-UserResult Refuse(const char* message, const char* caption) {
-  return UserResult{false, message, caption};
+UserResult Refuse(std::string message, const char* caption) {
+  return UserResult{false, std::move(message), caption};
 }
 
 UserResult Done() { return UserResult{true, "", ""}; }
@@ -91,6 +93,12 @@ UserResult CreateUser(const std::string& name, const std::string& folder, std::s
   if (name.empty()) return Refuse("User name cannot be blank", "Korvel Error");
   if (name.size() > static_cast<size_t>(kMaxUserName))
     return Refuse("User names have at most 31 characters.", "Korvel Error");
+  // Setting the value again would point an existing user at a new, empty file.
+  std::vector<UserRecord> users;
+  if (!ListUsers(&users).ok) return Refuse(kRegistryFailure, "Korvel Error");
+  for (const auto& u : users)
+    if (strcasecmp(u.name.c_str(), name.c_str()) == 0)
+      return Refuse("A user named \"" + u.name + "\" already exists.", "Korvel Error");
   std::string dir = folder;
   // Folders in the Windows form end in a backslash; our own folders in "/".
   const char separator = (dir.find('\\') == std::string::npos && dir.find('/') != std::string::npos) ? '/' : '\\';
@@ -110,7 +118,13 @@ UserResult CreateUser(const std::string& name, const std::string& folder, std::s
   // All 999 names taken: refuse rather than take over a user's existing file.
   if (file.empty()) return Refuse("No free settings file name (Korv001.ini to Korv999.ini) in that folder.", "Korvel Error");
 
+  // The settings file first: a registry value never names a file that was not written.
   const std::string fsPath = FileSystemPath(file);
+  if (!WritePrivateProfileStringA("General", "IniFormat", "5", fsPath.c_str()) ||
+      !WritePrivateProfileStringA("General", "User", name.c_str(), fsPath.c_str())) {
+    ::unlink(fsPath.c_str());
+    return Refuse("Could not write the new user's settings file.", "Korvel Error");
+  }
   HKEY key = nullptr;
   if (!OpenUsersKey(&key)) {
     ::unlink(fsPath.c_str());
@@ -121,15 +135,19 @@ UserResult CreateUser(const std::string& name, const std::string& folder, std::s
     ::unlink(fsPath.c_str());
     return Refuse(kRegistryFailure, "Korvel Error");
   }
-  if (!WritePrivateProfileStringA("General", "IniFormat", "5", fsPath.c_str()) ||
-      !WritePrivateProfileStringA("General", "User", name.c_str(), fsPath.c_str())) {
-    // A user whose settings file cannot be written would point at nothing: take the entry back.
-    RegDeleteValueA(key, name.c_str());
-    ::unlink(fsPath.c_str());
-    return Refuse("Could not write the new user's settings file.", "Korvel Error");
-  }
   if (settingsFile) *settingsFile = file;
   return Done();
+}
+
+bool IsUserSettingsFileName(const std::string& path) {
+  const std::string fs = FileSystemPath(path);
+  const size_t slash = fs.rfind('/');
+  const std::string base = slash == std::string::npos ? fs : fs.substr(slash + 1);
+  // "Korv" + three digits + ".ini", in any letter case (the stored forms come from Windows).
+  if (base.size() != 11 || strncasecmp(base.c_str(), "korv", 4) != 0 || strcasecmp(base.c_str() + 7, ".ini") != 0)
+    return false;
+  return std::isdigit(static_cast<unsigned char>(base[4])) && std::isdigit(static_cast<unsigned char>(base[5])) &&
+         std::isdigit(static_cast<unsigned char>(base[6]));
 }
 
 UserResult DeleteUser(const std::string& name, const std::string& currentUser) {
@@ -143,7 +161,9 @@ UserResult DeleteUser(const std::string& name, const std::string& currentUser) {
   DWORD type = 0, size = 0;
   if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
     return Refuse("No such user.", "Korvel");
-  if (korvel::registry::ReadString(key, name.c_str(), &file) && !file.empty()) {
+  // Only files this module made are removed: a value naming any other file (written by hand, or
+  // by another program) loses its registry entry alone.
+  if (korvel::registry::ReadString(key, name.c_str(), &file) && IsUserSettingsFileName(file)) {
     ::unlink(FileSystemPath(ReplaceExtension(file, ".evt")).c_str());
     ::unlink(FileSystemPath(file).c_str());
   }

@@ -26,14 +26,18 @@ UserResult ListUsers(std::vector<UserRecord>* users);
 // The settings file of a user, looked up without regard to case; "" when there is none.
 std::string FindUser(const std::string& name);
 
-// Creates a user in folder: the first free "Korv001.ini" .. "Korv999.ini" there, its registry
-// value, and [General] "IniFormat" = 5 and "User" = name in the new file.  A folder typed without
-// a trailing separator gets one.  *settingsFile receives the new file's path.
+// Creates a user in folder, refusing a name the list has already (without regard to case): the
+// first free "Korv001.ini" .. "Korv999.ini" there with [General] "IniFormat" = 5 and "User" =
+// name, then its registry value.  A folder typed without a trailing separator gets one.
+// *settingsFile receives the new file's path.
 UserResult CreateUser(const std::string& name, const std::string& folder, std::string* settingsFile);
 
 // Deletes a user other than currentUser (compared without regard to case): the events file and the
-// settings file, then the registry value.  The notes and theme files stay on disk.
+// settings file, then the registry value.  The notes and theme files stay on disk, and so do the
+// files of a value that does not name a "Korv###.ini" file (IsUserSettingsFileName).
 UserResult DeleteUser(const std::string& name, const std::string& currentUser);
+// Whether a path's file name is one CreateUser gives ("Korv001.ini" .. "Korv999.ini").
+bool IsUserSettingsFileName(const std::string& path);
 
 // The path with its last extension replaced (".evt", ".ndb", ".thm" beside a settings file).
 std::string ReplaceExtension(const std::string& path, const std::string& extension);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/astro/phase_table.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,26 +16,10 @@
 
 namespace {
 
-struct ReferencePhase {
-  int quarter;   // 0 new, 1 first quarter, 2 full, 3 last quarter
-  double jdUt;   // universal time
-  double jdTt;   // terrestrial time
-};
+using korvel::astro::reference::ReferencePhase;
 
 const std::vector<ReferencePhase>& Reference() {
-  static const std::vector<ReferencePhase> table = [] {
-    std::vector<ReferencePhase> rows;
-    std::ifstream in(KORVEL_SOURCE_DIR "/tests/fixtures/astro/moon_phases.tsv");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-      std::istringstream fields(line);
-      ReferencePhase r{};
-      fields >> r.quarter >> r.jdUt >> r.jdTt;
-      rows.push_back(r);
-    }
-    return rows;
-  }();
+  static const std::vector<ReferencePhase> table = korvel::astro::reference::LoadPhases();
   return table;
 }
 

@@ -5,35 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "astro/moon_theory.h"
 #include "common/deltat.h"
+#include "tests/astro/phase_table.h"
 
 namespace {
 
 using namespace korvel::astro;
 
-struct Row {
-  int quarter;
-  double jdUt, jdTt;
-};
-
-std::vector<Row> Load() {
-  std::vector<Row> rows;
-  std::ifstream in(KORVEL_SOURCE_DIR "/tests/fixtures/astro/moon_phases.tsv");
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    Row r{};
-    if (fields >> r.quarter >> r.jdUt >> r.jdTt) rows.push_back(r);
-  }
-  return rows;
-}
+using Row = korvel::astro::reference::ReferencePhase;
 
 // The phase of the short series nearest the reference one, in universal time: the series'
 // dynamical instant less ΔT, as AstroGetPhaseTime shows it.
@@ -49,7 +31,7 @@ double NearestPhaseUniversal(const Row& r) {
 }
 
 TEST(PhaseAccuracy, PrincipalPhasesInUniversalTime1900To2100) {
-  const std::vector<Row> rows = Load();
+  const std::vector<Row> rows = korvel::astro::reference::LoadPhases();
   ASSERT_GT(rows.size(), 9900u);
   std::vector<double> seconds, recent;
   double signedSum = 0.0;

@@ -11,12 +11,15 @@
 #include <string>
 
 #include "library/events/event_store.h"
+#include "platform/profile/replace_file.h"
 
 namespace {
 
 const std::string& Folder() {
   static const std::string folder = [] {
     char pattern[] = "/tmp/kveventsfuzzXXXXXX";
+    // Two saves an input: a sync of each would leave no time to explore.
+    korvel::platform::SetReplacementSync(false);
     return std::string(mkdtemp(pattern));
   }();
   return folder;

@@ -352,10 +352,11 @@ class OwnerDrawnList : public wxVListBox {
  public:
   OwnerDrawnList(wxWindow* parent, HWND handle, const wxPoint& at, const wxSize& size, long style)
       : wxVListBox(parent, wxID_ANY, at, size, style), handle_(handle) {
-    // The toolkit's list moves to row 0 on Home, End or an arrow even when it has no rows.
+    // The toolkit's list moves to a row on the moving keys even when it has none, and asserts;
+    // an empty list has nowhere to move.
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-      if (GetItemCount() > 0) e.Skip();
-      else if (e.GetKeyCode() == WXK_TAB || e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_ESCAPE) e.Skip();
+      if (GetItemCount() == 0 && IsMovingKey(e.GetKeyCode())) return;
+      e.Skip();
     });
   }
 
@@ -364,6 +365,16 @@ class OwnerDrawnList : public wxVListBox {
     PaintItemOnto(dc, handle_, static_cast<int>(n), IsSelected(n) ? ODS_SELECTED : 0, rect);
   }
   wxCoord OnMeasureItem(size_t) const override { return 18; }
+  static bool IsMovingKey(int key) {
+    switch (key) {
+      case WXK_HOME: case WXK_END: case WXK_PAGEUP: case WXK_PAGEDOWN: case WXK_UP: case WXK_DOWN:
+      case WXK_LEFT: case WXK_RIGHT: case WXK_SPACE: case WXK_NUMPAD_HOME: case WXK_NUMPAD_END:
+      case WXK_NUMPAD_PAGEUP: case WXK_NUMPAD_PAGEDOWN: case WXK_NUMPAD_UP: case WXK_NUMPAD_DOWN:
+        return true;
+      default:
+        return false;
+    }
+  }
   HWND handle_;
 };
 

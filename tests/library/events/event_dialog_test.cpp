@@ -12,6 +12,7 @@
 #include "library/events/event_line.h"
 #include "library/events/group_dialog.h"
 #include "library/events/rule_text.h"
+#include "library/ui/char_map.h"
 #include "library/ui/date_control.h"
 #include "library/ui/time_control.h"
 #include "platform/windows/headless.h"
@@ -506,6 +507,27 @@ TEST(EventDialogTest, ThemeEventThenAnOrdinaryEventThatKeepsItsBounds) {
   EXPECT_EQ(RunRuleDialog(nullptr, temp, f.host), 0);
   EXPECT_EQ(temp.GetRuleKind(), 0);
   EXPECT_EQ(temp.GetDay(), 2);
+}
+
+TEST(EventDialogTest, InsertPutsTheMapsCharacterAtTheCaretAndHelpOpensItsTopic) {
+  Fixture f;
+  f.ev->SetText("Our %o year");
+  f.ui.ScriptDialog("DLG_CHARMAP", [](c_DialogDriver& d) {
+    d.Click(korvel::ui::kCharCellBase + 0xA9);  // the copyright sign
+    d.Ok();
+  });
+  f.Run([](c_DialogDriver& d) {
+    Caret(d, kEvText, 5, 5);  // inside the word: the character takes the whole word
+    d.Click(kEvInsert);
+    EXPECT_EQ(d.Text(kEvText), "Our \xA9 year");
+    EXPECT_TRUE(d.Enabled(kEvTokenNumber));
+    d.Click(kEvHelp);
+    d.Ok();
+  });
+  EXPECT_STREQ(f.ev->GetText(), "Our \xA9 year");
+  ASSERT_EQ(f.ui.HelpRequests().size(), 1u);
+  EXPECT_NE(f.ui.HelpRequests()[0].find("Jmp_Add"), std::string::npos);
+  EXPECT_EQ(f.ui.ModalDialogs(), (std::vector<std::string>{"DLG_ADDEVENT", "DLG_CHARMAP"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/profile/profile.h"
+#include "platform/registry/registry.h"
 #include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +71,14 @@ TEST_F(UsersTest, RefusalsCarryTheirMessages) {
   EXPECT_EQ(current.message, "Cannot delete the current user.");
   EXPECT_TRUE(fs::exists(FileSystemPath(file)));
 
+  // An existing name, in any letter case, keeps its file: the value is not pointed elsewhere.
+  std::string other;
+  UserResult twice = CreateUser("aNN", Folder(), &other);
+  EXPECT_FALSE(twice.ok);
+  EXPECT_EQ(twice.message, "A user named \"Ann\" already exists.");
+  EXPECT_EQ(FindUser("ann"), file);
+  EXPECT_FALSE(fs::exists(dir_ / "Korv002.ini"));
+
   UserResult none = DeleteUser("", "ann");
   EXPECT_EQ(none.message, "No user selected.");
   EXPECT_FALSE(DeleteUser("Nobody", "ann").ok);
@@ -124,4 +133,32 @@ TEST_F(UsersTest, ListingNeverWritesTheRegistry) {
   struct stat after {};
   ASSERT_EQ(stat(folder_.File("registry").c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino);  // a rewrite renames a new file in
+}
+
+// A value naming a file CreateUser did not make loses its entry alone; the file stays.
+TEST_F(UsersTest, DeletingLeavesFilesItDidNotMake) {
+  const std::string precious = (dir_ / "thesis.txt").string();
+  std::ofstream(precious) << "years of work";
+  std::ofstream((dir_ / "thesis.evt").string()) << "also kept";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kUsersKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(korvel::registry::WriteString(key, "Mallory", precious), ERROR_SUCCESS);
+  RegCloseKey(key);
+  ASSERT_TRUE(DeleteUser("Mallory", "Ann").ok);
+  EXPECT_TRUE(fs::exists(precious));
+  EXPECT_TRUE(fs::exists(dir_ / "thesis.evt"));
+  EXPECT_TRUE(FindUser("Mallory").empty());
+
+  for (const char* name : {"Korv001.ini", "/a/korv999.INI", "C:\\x\\Korv042.ini"})
+    EXPECT_TRUE(IsUserSettingsFileName(name)) << name;
+  for (const char* name : {"Korv1.ini", "Korv0012.ini", "Korvabc.ini", "Korv001.ini.bak", "MyKorv001.ini", ""})
+    EXPECT_FALSE(IsUserSettingsFileName(name)) << name;
+}
+
+// A folder that cannot hold the settings file gets no registry value.
+TEST_F(UsersTest, AnUnwritableFolderAddsNoUser) {
+  std::string file;
+  EXPECT_FALSE(CreateUser("Ann", (dir_ / "missing" / "deeper").string(), &file).ok);
+  EXPECT_TRUE(FindUser("Ann").empty());
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/profile/replace_file.h"
 #include "platform/registry/registry.h"
 
 namespace {
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::string file = [] {
     char dir[] = "/tmp/kv_registry_fuzz_XXXXXX";
     std::string f = std::string(mkdtemp(dir)) + "/registry";
+    korvel::platform::SetReplacementSync(false);  // two rewrites an input: no sync for each
     setenv("KORVEL_REGISTRY", f.c_str(), 1);
     return f;
   }();
