@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/windows/window.h"
+#include "platform/windows/window_state.h"
 #include "platform/windows/wx/wx_backend.h"
 
 extern char** environ;
@@ -58,6 +59,17 @@ inline POINT PointIn(HWND control, double fx = 0.5, double fy = 0.5) {
   RECT r = korvel::win::ToolkitScreenRect(control);
   return POINT{r.left + static_cast<LONG>((r.right - r.left) * fx),
                r.top + static_cast<LONG>((r.bottom - r.top) * fy)};
+}
+
+inline POINT Middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// The handle of a tree control's item with this text, or null.
+inline HTREEITEM TreeItemNamed(HWND tree, const std::string& text) {
+  korvel::win::c_Window* w = korvel::win::WindowState(tree);
+  if (!w) return nullptr;
+  for (const auto& it : w->tree)
+    if (it.text == text) return it.handle;
+  return nullptr;
 }
 
 inline bool ClickAt(POINT p, int clicks = 1) {

@@ -15,6 +15,8 @@
 using namespace plugtest;
 using namespace korvel::win;
 using korvel::test::ClickAt;
+using korvel::test::Middle;
+using korvel::test::TreeItemNamed;
 using korvel::test::ClickOn;
 using korvel::test::PressKeys;
 
@@ -29,17 +31,9 @@ HWND PluginDialog() {
 HWND EventPage() { return GetDlgItem(PluginDialog(), kPlugEventPage); }
 HWND EventTree() { return GetDlgItem(EventPage(), kEvTree); }
 
-HTREEITEM ItemNamed(HWND tree, const std::string& text) {
-  c_Window* w = WindowState(tree);
-  for (const auto& it : w ? w->tree : std::vector<TreeItem>{})
-    if (it.text == text) return it.handle;
-  return nullptr;
-}
-
-POINT Middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 bool ClickTreeText(const std::string& item, int clicks = 1) {
-  return ClickAt(Middle(ToolkitTreeItemRect(EventTree(), ItemNamed(EventTree(), item), false)), clicks);
+  return ClickAt(Middle(ToolkitTreeItemRect(EventTree(), TreeItemNamed(EventTree(), item), false)), clicks);
 }
 
 // What the page shows at one moment.
@@ -61,8 +55,8 @@ Seen Look() {
   s.setupEnabled = IsWindowEnabled(GetDlgItem(p, kEvSetup)) != FALSE;
   const char* items[5] = {"(\xA7)  Hebrew", "Purim", "Pesach", "Season", "First day of Spring"};
   for (int i = 0; i < 5; ++i) {
-    s.marks[i] = ToolkitTreeMark(EventTree(), ItemNamed(EventTree(), items[i]));
-    s.labels[i] = ToolkitTreeText(EventTree(), ItemNamed(EventTree(), items[i]));
+    s.marks[i] = ToolkitTreeMark(EventTree(), TreeItemNamed(EventTree(), items[i]));
+    s.labels[i] = ToolkitTreeText(EventTree(), TreeItemNamed(EventTree(), items[i]));
   }
   return s;
 }
@@ -99,7 +93,7 @@ TEST(PluginDialogInput, TreeChecksAndSelectionFollowTheMouseAndKeyboard) {
       .ThenWaitFor(title("Hebrew (all events)"))
       .Then([&] {
         afterRoot = Look();
-        return ClickAt(Middle(ToolkitTreeItemRect(EventTree(), ItemNamed(EventTree(), "Pesach"), true)));
+        return ClickAt(Middle(ToolkitTreeItemRect(EventTree(), TreeItemNamed(EventTree(), "Pesach"), true)));
       })
       .ThenWaitFor(mark(2, 1))
       .Then([&] { afterBox = Look(); return ClickTreeText("Purim"); })

@@ -18,6 +18,8 @@ namespace {
 
 using namespace korvel::win;
 using korvel::test::ClickAt;
+using korvel::test::Middle;
+using korvel::test::TreeItemNamed;
 using korvel::test::ClickOn;
 
 constexpr int kButton = 10, kCheck = 11, kRadioOne = 12, kRadioTwo = 13, kEdit = 14, kDropDown = 15,
@@ -94,14 +96,6 @@ INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-HTREEITEM TreeItemNamed(HWND tree, const std::string& text) {
-  c_Window* w = WindowState(tree);
-  for (const auto& it : w ? w->tree : std::vector<TreeItem>{})
-    if (it.text == text) return it.handle;
-  return nullptr;
-}
-
-POINT Middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 struct Case {
   const char* kind;
