@@ -46,6 +46,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -812,11 +814,24 @@ class HelpWindow : public wxFrame {
     static HelpWindow* window = nullptr;
     return window;
   }
-  static bool Show(const std::string& url) {
-    if (!Current()) Current() = new HelpWindow;
+  // Shows a page (a file: URL) beside owner, so the window asking for help stays in view.
+  static bool Show(wxWindow* owner, const std::string& url) {
+    const std::string prefix = "file://";
+    if (url.rfind(prefix, 0) != 0) return false;
+    // The page is read here and handed over as HTML: the toolkit would judge a ".htm" file by a
+    // MIME table the desktop may not have, and show it as plain text.
+    std::ifstream in(url.substr(prefix.size()), std::ios::binary);
+    if (!in) return false;
+    std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bool made = !Current();
+    if (made) Current() = new HelpWindow;
     HelpWindow* w = Current();
-    if (!w->html_->LoadPage(wxString::FromUTF8(url.c_str()))) return false;
+    if (!w->html_->SetPage(wxString::FromUTF8(html.c_str()))) return false;
     w->page_ = url;
+    if (made && owner) {
+      wxRect beside = owner->GetScreenRect();
+      w->SetPosition(wxPoint(beside.GetRight() + 8, beside.GetTop()));
+    }
     w->wxFrame::Show();
     w->Raise();
     return true;
@@ -1073,11 +1088,12 @@ class WxBackend : public c_UiBackend {
     return ok;
   }
 
-  bool ShowHelp(HWND, const std::string& url) override {
+  bool ShowHelp(HWND owner, const std::string& url) override {
     // Without a browser the desktop's opener would fail only after a while, and say so in a
     // box; our own window shows the page at once.
     if (BrowserConfigured() && OpenAddress(url)) return true;
-    return HelpWindow::Show(url);
+    wxWindow* widget = WidgetOf(owner);
+    return HelpWindow::Show(widget ? wxGetTopLevelParent(widget) : nullptr, url);
   }
 
   UINT TrackMenu(HWND owner, const std::vector<MenuItemState>& items, POINT at) override {
