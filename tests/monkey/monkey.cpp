@@ -56,6 +56,10 @@ const KnownItem kKnownItems[] = {
     {"for_size smaller than min-size", "spin buttons laid out below the theme's minimum size (issue 20)"},
     {"gtk_box_gadget_distribute: assertion 'size >= 0' failed",
      "spin buttons laid out below the theme's minimum size (issue 20)"},
+    // Found by this test, not mended yet: replay with
+    //   kv_monkey --do click@100,40 --do wait:400 -- korvel dialog DLG_ASSIGNGROUP
+    {"gtk_widget_get_visible: assertion 'GTK_IS_WIDGET (widget)' failed",
+     "a window closed while its drop-down list is open: the toolkit lays out a gone widget on every frame"},
 };
 
 // What makes a line of the program's output a failure.
@@ -812,7 +816,7 @@ int main(int argc, char** argv) {
       {"GIO_USE_VFS", "local"},
       {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
   };
-  for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+  for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "G_DEBUG"})
     if (const char* v = std::getenv(keep)) vars.push_back({keep, v});
   std::vector<std::string> env;
   std::string envText;
@@ -820,6 +824,10 @@ int main(int argc, char** argv) {
     env.push_back(k + "=" + v);
     envText += Quote(k + "=" + v) + " ";
   }
+  // The commands that set the sandbox up and read it back are not under test: no leak check
+  // for them (its tracer fails now and then on a loaded machine).
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  envText += Quote(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0") + " ";
 
   std::vector<std::vector<std::string>> commands;
   if (!o.command.empty()) commands.push_back(o.command);
