@@ -6,19 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/notes/note_workload.h"
 #include "library/notes/notes_store.h"
 
 namespace {
 
-constexpr int kNotes = 100000;
-
-// Notes like a year-planner's: mostly a line or two of rich-edit RTF, now and then a long one.
-std::string NoteFor(int i) {
-  std::string body = "Note " + std::to_string(i) + ": call about the invoice, bring the forms";
-  if (i % 97 == 0) body += std::string(4000, 'x');
-  return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\viewkind4\\uc1\\pard\\f0\\fs20 " +
-         body + "\\par\r\n}\r\n";
-}
+using korvel::bench::kNotes;
+using korvel::bench::NoteFor;
 
 const std::string& NotesFile() {
   static const std::string path = [] {

@@ -17,6 +17,7 @@
 #include "library/frame/host_context.h"
 #include "library/plugins/plugin_dialog.h"
 #include "library/settings/packed_settings.h"
+#include "library/notes/note_sample.h"
 #include "library/ui/about_box.h"
 #include "library/ui/appearance_dialog.h"
 #include "library/ui/char_map.h"
@@ -43,6 +44,7 @@ namespace {
     [](HWND owner) { korvel::ui::PickTime(owner, 0, korvel::ui::CurrentTimeLocale()); },
     [](HWND owner) { korvel::events::OpenDateCalculator(owner, korvel::events::CalculatorHost{}); },
     &korvel::ui::TryDateControl,
+    &korvel::notes::ShowNoteSample,
 };
 // The rest of the library's dialogs, for the same reason.
 [[gnu::used]] const auto kLinkedEntries =

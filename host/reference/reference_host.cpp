@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "astro/moonphase.h"
+#include "platform/profile/replace_file.h"
 #include "platform/windows/window.h"
 
 namespace korvel::host {
@@ -139,6 +140,7 @@ bool ReferenceHost::Open(const std::string& userName, std::string* error, Access
   Load();
   if (created && !SaveEvents()) {
     *error = "cannot write the events file " + ReplaceExtension(user_.settingsFile, ".evt");
+    if (const std::string& why = korvel::platform::LastReplaceFailure(); !why.empty()) *error += " (" + why + ")";
     return false;
   }
   if (created && access == Access::kRead) lock_.Release();

@@ -21,6 +21,10 @@ char NearestByte(char32_t c) {
 std::string NotePlainText(std::string_view rtf) {
   std::string out;
   for (char32_t c : korvel::rtf::VisibleText(korvel::rtf::ReadRtf(rtf))) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
     unsigned char byte = 0;
     if (c == korvel::rtf::kObjectCharacter) continue;  // a picture has no text
     out.push_back(korvel::codepage::FromUnicode(c, &byte) ? static_cast<char>(byte) : NearestByte(c));

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <cmath>
+
 #include "platform/canvas/canvas.h"
 
 namespace korvel::ui {
@@ -55,15 +57,55 @@ Image KorvelIcon() {
   return image;
 }
 
+// The search animation's frame strip: a magnifying glass going round, eight 24-pixel frames.
+Image SearchStrip() {
+  constexpr int kFrames = 8, kSide = 24;
+  Image image = Transparent(kFrames * kSide, kSide);
+  Canvas canvas(image);
+  // The track the glass goes along, across the whole strip.
+  canvas.FillRect(Rect{0, 11, kFrames * kSide, 13}, Rgb(160, 160, 160));
+  for (int f = 0; f < kFrames; ++f) {
+    double angle = 2 * M_PI * f / kFrames;
+    int cx = f * kSide + 10 + static_cast<int>(std::lround(4 * std::cos(angle)));
+    int cy = 10 + static_cast<int>(std::lround(4 * std::sin(angle)));
+    canvas.FillEllipse(Rect{cx - 6, cy - 6, cx + 6, cy + 6}, Rgb(200, 225, 255));
+    canvas.FrameEllipse(Rect{cx - 6, cy - 6, cx + 6, cy + 6}, Rgb(40, 40, 40), 2);
+    canvas.Line(cx + 4, cy + 4, cx + 10, cy + 10, Rgb(90, 60, 30), 3);
+  }
+  return image;
+}
+
+// The pointer of a drag that scrolls: a four-way arrow; its hot spot is the middle (16, 16).
+Image DragCursor() {
+  Image image = Transparent(32, 32);
+  Canvas canvas(image);
+  const kv::canvas::ColorRef edge = Rgb(0, 0, 0), fill = Rgb(255, 255, 255);
+  for (int pass = 0; pass < 2; ++pass) {
+    int g = pass == 0 ? 1 : 0;  // the outline first, one pixel larger
+    kv::canvas::ColorRef c = pass == 0 ? edge : fill;
+    canvas.FillRect(Rect{14 - g, 6, 18 + g, 26}, c);
+    canvas.FillRect(Rect{6, 14 - g, 26, 18 + g}, c);
+    canvas.FillPolygon({{16, 1 - g}, {10 - g, 8}, {22 + g, 8}}, c);
+    canvas.FillPolygon({{16, 31 + g}, {10 - g, 24}, {22 + g, 24}}, c);
+    canvas.FillPolygon({{1 - g, 16}, {8, 10 - g}, {8, 22 + g}}, c);
+    canvas.FillPolygon({{31 + g, 16}, {24, 10 - g}, {24, 22 + g}}, c);
+  }
+  return image;
+}
+
 }  // namespace
 
 kv::canvas::Image DrawResourceBitmap(const std::string& name) {
   if (name == "BMP_NB") return CheckMark();
   if (name == "ICO_CALCULATOR") return CalculatorIcon();
   if (name == "ICO_KORVEL") return KorvelIcon();
+  if (name == "AVI_SEARCH") return SearchStrip();
+  if (name == "CUR_DRAG") return DragCursor();
   return Image();
 }
 
-std::vector<std::string> ResourceBitmapNames() { return {"BMP_NB", "ICO_CALCULATOR", "ICO_KORVEL"}; }
+std::vector<std::string> ResourceBitmapNames() {
+  return {"BMP_NB", "ICO_CALCULATOR", "ICO_KORVEL", "AVI_SEARCH", "CUR_DRAG"};
+}
 
 }  // namespace korvel::ui

@@ -9,7 +9,8 @@
 namespace korvel::ui {
 
 // "BMP_NB" (the OK button's check mark, transparent around it), "ICO_CALCULATOR",
-// "ICO_KORVEL"; an empty image for any other name.
+// "ICO_KORVEL", "AVI_SEARCH" (the search animation's strip of eight frames), "CUR_DRAG" (the
+// drag-scrolling pointer); an empty image for any other name.
 kv::canvas::Image DrawResourceBitmap(const std::string& name);
 std::vector<std::string> ResourceBitmapNames();
 

@@ -91,7 +91,31 @@ class Reader {
  private:
   Group& Top() { return groups_.back(); }
 
+  // Plain ASCII text, the bulk of a note, is taken a stretch at a time.
+  bool PlainStretch() {
+    Dest d = Top().dest;
+    if (fallbackLeft_ > 0 || lead_ || high_ || (d != Dest::Text && d != Dest::PnText)) return false;
+    std::size_t end = pos_;
+    while (end < in_.size()) {
+      auto b = static_cast<unsigned char>(in_[end]);
+      if (b < 0x20 || b >= 0x80 || b == '\\' || b == '{' || b == '}') break;
+      ++end;
+    }
+    if (end == pos_) return false;
+    if (text_.empty()) {
+      textDest_ = d;
+      textFormat_ = Top().format;
+    }
+    std::size_t at = text_.size();
+    text_.resize(at + (end - pos_));
+    for (std::size_t i = pos_; i < end; ++i) text_[at++] = static_cast<unsigned char>(in_[i]);
+    pos_ = end;
+    opened_ = false;
+    return true;
+  }
+
   void Step() {
+    if (PlainStretch()) return;
     char c = in_[pos_++];
     if (c == '{') {
       FlushText();
@@ -519,8 +543,17 @@ class Reader {
   void FlushText() {
     lead_.reset();
     if (text_.empty()) return;
-    AppendText(textDest_ == Dest::PnText ? pntext_ : current_.runs, textFormat_, text_);
-    text_.clear();
+    std::vector<Run>& runs = textDest_ == Dest::PnText ? pntext_ : current_.runs;
+    if (!runs.empty() && !runs.back().IsOpaque() && runs.back().format == textFormat_) {
+      runs.back().text += text_;
+      text_.clear();
+      return;
+    }
+    Run run;
+    run.format = textFormat_;
+    run.text = std::move(text_);
+    runs.push_back(std::move(run));
+    text_ = std::u32string();
   }
 
   void EndParagraph() {

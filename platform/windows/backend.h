@@ -7,6 +7,8 @@
 
 #include "platform/windows/types.h"
 
+struct HCURSOR__;
+
 namespace korvel::win {
 
 enum class Aspect;
@@ -32,6 +34,24 @@ struct PrintSetup {
   std::string printer;
   bool landscape = false;
   int copies = 1;
+  std::string file;  // print to this file (PDF) instead of the printer
+};
+
+// A finished printout, as the printer's device context drew it.
+struct PrintedText {
+  int page = 0;  // from 1
+  int x = 0, y = 0;
+  std::string text;
+  std::string face;
+  int height = 0;  // the font's, as asked (negative: character height in device pixels)
+};
+
+struct PrintedDocument {
+  std::string name;
+  std::string printer;
+  std::string file;  // "" when it went to the printer
+  int pages = 0;
+  std::vector<PrintedText> texts;
 };
 
 class c_UiBackend {
@@ -82,6 +102,21 @@ class c_UiBackend {
   // be played.  Quiet either way.
   virtual bool PlaySoundFile(const std::string& path, bool wait) = 0;
   virtual void StopSound() = 0;
+
+  // How wide text is in the control's font, in pixels (an estimate without a screen).
+  virtual int TextWidth(HWND, const std::string& text) {
+    constexpr int kAverageCharWidth = 7;
+    return static_cast<int>(text.size()) * kAverageCharWidth;
+  }
+
+  // The mouse capture moved to window (null: released); the pointer's shape changed.
+  virtual void CaptureChanged(HWND) {}
+  virtual void CursorChanged(::HCURSOR__*) {}
+
+  // A document was printed (handed to its file or printer).
+  virtual void DocumentPrinted(const PrintedDocument&) {}
+  // Whether a printer's document is sent to a real printer (else it is only told, above).
+  virtual bool PrintsToPrinters() { return false; }
 
   // One breath of a long loop (PumpWaitingMessages): input, drawing, timers, posted messages.
   virtual void Pump() = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/windows/clipboard.h"
 #include "platform/windows/message_box.h"
+#include "platform/windows/scroll.h"
 #include "platform/windows/window_internal.h"
 
 namespace korvel::win {
@@ -470,6 +471,8 @@ LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   else if (w->kind == ControlKind::Spin || w->kind == ControlKind::Progress)
     r = RangeProc(h, w, message, wParam, lParam);
   else if (w->kind == ControlKind::Tab) r = TabProc(h, w, message, wParam, lParam);
+  else if (w->kind == ControlKind::Animation) r = AnimationProc(h, w, message, wParam, lParam);
+  else if (w->kind == ControlKind::ListView) r = ListViewProc(h, w, message, wParam, lParam);
   else if (w->kind == ControlKind::RichEdit) r = RichEditProc(h, w, message, wParam, lParam);
   if (r != -2) return r;
 
@@ -552,6 +555,12 @@ LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case BM_CLICK: user::Click(h); return 0;
+    case LB_SETHORIZONTALEXTENT:
+      if (w->kind != ControlKind::ListBox) break;
+      w->horizontalExtent = static_cast<int>(wParam);
+      NotifyChanged(h, Aspect::Scroll);
+      return 0;
+    case LB_GETHORIZONTALEXTENT: return w->kind == ControlKind::ListBox ? w->horizontalExtent : 0;
     default: break;
   }
   return DefWindowProcA(h, message, wParam, lParam);

@@ -123,6 +123,8 @@ const char* ControlKindName(ControlKind kind) {
     case ControlKind::Tab: return "tab";
     case ControlKind::Tree: return "tree";
     case ControlKind::Progress: return "progress";
+    case ControlKind::Animation: return "animation";
+    case ControlKind::ListView: return "list view";
     case ControlKind::RichEdit: return "rich edit";
   }
   return "?";

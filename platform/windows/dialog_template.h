@@ -27,6 +27,8 @@ enum class ControlKind {
   Tab,
   Tree,            // items with check marks
   Progress,
+  Animation,       // plays a frame strip (animation.h)
+  ListView,        // report view: columns, rows with sub-items (list_view.h)
   RichEdit,        // rich text (rich_edit.h); ES_MULTILINE | ES_WANTRETURN takes Enter as a new paragraph
 };
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/windows/message_box.h"
+#include "platform/windows/list_view.h"
 #include "platform/windows/mouse.h"
 #include "platform/windows/property_sheet.h"
 #include "platform/windows/rich_edit.h"
@@ -286,6 +287,7 @@ void c_HeadlessBackend::Clear() {
   picks_.clear();
   menus_.clear();
   sounds_.clear();
+  printed_.clear();
   pumpActions_.clear();
 }
 
@@ -344,6 +346,16 @@ void c_HeadlessBackend::Pump() {
     action();
     PumpMessages();
   }
+}
+
+void c_HeadlessBackend::DocumentPrinted(const PrintedDocument& document) {
+  Lock lock(mutex_);
+  printed_.push_back(document);
+}
+
+std::vector<PrintedDocument> c_HeadlessBackend::PrintedDocuments() const {
+  Lock lock(mutex_);
+  return printed_;
 }
 
 void c_HeadlessBackend::AtPump(int n, std::function<void()> action) {
@@ -494,6 +506,43 @@ bool c_DialogDriver::RightClick(int id) {
   POINT middle{r.right / 2, r.bottom / 2};
   ClientToScreen(h, &middle);
   return Done(user::ContextMenu(h, middle));
+}
+
+bool c_DialogDriver::Scroll(int bar, UINT code, int thumb) {
+  return Done(user::Scroll(dialog_, bar, code, thumb));
+}
+
+bool c_DialogDriver::Drag(POINT from, POINT to, int steps) {
+  if (!user::MouseButton(dialog_, from, true)) return Done(false);
+  PumpMessages();
+  for (int i = 1; i <= steps; ++i) {
+    POINT at{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+    user::MouseMove(dialog_, at, true);
+    PumpMessages();
+  }
+  return Done(user::MouseButton(dialog_, to, false));
+}
+
+bool c_DialogDriver::ClickRow(int id, int row, bool ctrl) { return Done(user::ClickRow(Item(id), row, ctrl)); }
+
+bool c_DialogDriver::DoubleClickRow(int id, int row) { return Done(user::DoubleClickRow(Item(id), row)); }
+
+bool c_DialogDriver::ClickHeader(int id, int column) { return Done(user::ClickColumn(Item(id), column)); }
+
+std::vector<std::string> c_DialogDriver::RowTexts(int id, int column) const {
+  std::vector<std::string> out;
+  if (c_Window* w = WindowState(Item(id)))
+    for (const ListRow& r : w->rows)
+      out.push_back(static_cast<std::size_t>(column) < r.cells.size() ? r.cells[static_cast<std::size_t>(column)] : "");
+  return out;
+}
+
+std::vector<int> c_DialogDriver::SelectedRows(int id) const {
+  std::vector<int> out;
+  if (c_Window* w = WindowState(Item(id)))
+    for (std::size_t i = 0; i < w->rows.size(); ++i)
+      if (w->rows[i].state & LVIS_SELECTED) out.push_back(static_cast<int>(i));
+  return out;
 }
 
 int c_DialogDriver::TreeCheck(int id, const std::string& item) const {

@@ -66,6 +66,17 @@ class c_DialogDriver {
   bool DragListItem(int id, int from, int to);
   // A right click in the middle of the control (WM_CONTEXTMENU).
   bool RightClick(int id);
+  // The driver's own window (a child dialog with scroll bars): a click or drag on its bar, and
+  // a drag with the left button from one client point to another in steps moves.
+  bool Scroll(int bar, UINT code, int thumb = 0);
+  bool Drag(POINT from, POINT to, int steps = 4);
+  // List views: a click on a row (ctrl: adding or removing it), a double click, a header click.
+  bool ClickRow(int id, int row, bool ctrl = false);
+  bool DoubleClickRow(int id, int row);
+  bool ClickHeader(int id, int column);
+  // The texts of one column, top to bottom, and the selected rows.
+  std::vector<std::string> RowTexts(int id, int column = 0) const;
+  std::vector<int> SelectedRows(int id) const;
   bool Ok() { return Click(IDOK_); }
   bool Cancel() { return Click(IDCANCEL_); }
   bool Close();
@@ -147,6 +158,7 @@ class c_HeadlessBackend : public c_UiBackend {
   bool PlaySoundFile(const std::string& path, bool wait) override;
   void StopSound() override;
   void Pump() override;
+  void DocumentPrinted(const PrintedDocument& document) override;
 
   // Queues answers for the next message boxes, in order.  An answer the box does not offer
   // (IDNO to an OK box) is not given: the box then answers as if unscripted.
@@ -189,6 +201,10 @@ class c_HeadlessBackend : public c_UiBackend {
   std::vector<std::string> Sounds() const;
   void SetSoundDevice(bool present);
 
+  // The documents printed so far (a PDF is written too when the print set-up's answer named a
+  // file).
+  std::vector<PrintedDocument> PrintedDocuments() const;
+
   // What the user does while a long loop runs: action runs at the loop's n-th pump (counted
   // from 1 since this backend was made), e.g. clicking Stop mid-search.
   void AtPump(int n, std::function<void()> action);
@@ -228,6 +244,7 @@ class c_HeadlessBackend : public c_UiBackend {
   std::map<std::pair<HWND, UINT_PTR>, Timer> timers_;
   unsigned long long now_ = 0;
   std::vector<std::string> sounds_;
+  std::vector<PrintedDocument> printed_;
   int pumps_ = 0;
   std::map<int, std::function<void()>> pumpActions_;
   bool soundDevice_ = true;

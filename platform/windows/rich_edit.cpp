@@ -30,27 +30,36 @@ std::u32string Decode(std::string_view text) {
   return out;
 }
 
+void EncodeOnto(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+    return;
+  }
+  unsigned char byte = 0;
+  if (c == rtf::kObjectCharacter) return;
+  out.push_back(codepage::FromUnicode(c, &byte) ? static_cast<char>(byte) : '?');
+}
+
 std::string Encode(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char32_t c : text) {
-    unsigned char byte = 0;
-    if (c == rtf::kObjectCharacter) continue;
-    out.push_back(codepage::FromUnicode(c, &byte) ? static_cast<char>(byte) : '?');
-  }
+  for (char32_t c : text) EncodeOnto(out, c);
   return out;
 }
 
 // The plain text of a document: paragraph ends (and line breaks) as "\r\n".
 std::string PlainText(const rtf::Document& d) {
-  std::u32string text = rtf::TextRange(d, 0, rtf::Length(d));
-  std::u32string out;
-  out.reserve(text.size());
-  for (char32_t c : text) {
-    if (c == U'\r' || c == rtf::kLineBreak) out += U"\r\n";
-    else out.push_back(c);
+  std::string out;
+  for (std::size_t i = 0; i < d.paragraphs.size(); ++i) {
+    if (i > 0) out += "\r\n";
+    for (const rtf::Run& r : d.paragraphs[i].runs) {
+      for (char32_t c : r.text) {
+        if (c == rtf::kLineBreak) out += "\r\n";
+        else EncodeOnto(out, c);
+      }
+    }
   }
-  return Encode(out);
+  return out;
 }
 
 // What the clipboard holds beside its text: the RTF of the last copy, while the text is still

@@ -18,6 +18,9 @@ LRESULT ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Records that the dialog procedure set DWLP_MSGRESULT for the message being handled.
 void MarkMessageResult(c_Window* window);
+// The window procedures' parts for the animation control and the list view (-2: not theirs).
+LRESULT AnimationProc(HWND window, c_Window* state, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ListViewProc(HWND window, c_Window* state, UINT message, WPARAM wParam, LPARAM lParam);
 // Whether a window procedure is running (a message is being handled somewhere on the stack).
 bool InsideMessage();
 // Dialogs from a template in hand (the property sheet builds its own).

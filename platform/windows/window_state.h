@@ -33,7 +33,40 @@ struct TreeItem {
 };
 
 // What changed, for the backend to mirror.
-enum class Aspect { Text, Enabled, Visible, Check, Items, Selection, Value, Rect, Redraw, Focus };
+enum class Aspect { Text, Enabled, Visible, Check, Items, Selection, Value, Rect, Redraw, Focus, Scroll };
+
+// A window's scroll bar (SB_HORZ, SB_VERT).
+struct ScrollBarState {
+  int min = 0, max = 0;
+  UINT page = 0;
+  int pos = 0;
+  int track = 0;  // where the thumb is being dragged
+  bool enabled = true;
+  bool disableNoScroll = false;  // shown disabled, not hidden, when everything fits
+};
+
+// A list view's column and row.
+struct ListColumn {
+  std::string text;
+  int format = 0;  // LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_CENTER
+  int width = 0;   // pixels
+};
+
+struct ListRow {
+  std::vector<std::string> cells;  // the item's text, then its sub-items'
+  LPARAM data = 0;
+  UINT state = 0;  // LVIS_SELECTED, LVIS_FOCUSED
+};
+
+// An animation control's strip and where it is.
+struct AnimationState {
+  std::string name;  // "" until a strip is open
+  int frames = 0;
+  UINT frameMilliseconds = 100;
+  int first = 0, last = 0, frame = 0;
+  UINT repeats = 0;
+  bool playing = false;
+};
 
 struct c_Window {
   HWND handle = nullptr;
@@ -70,6 +103,13 @@ struct c_Window {
   HTREEITEM treeSelected = nullptr;
   std::uintptr_t nextTreeItem = 1;
 
+  ScrollBarState scroll[2];  // SB_HORZ, SB_VERT
+  int horizontalExtent = 0;  // list box: the width its rows scroll over
+  AnimationState animation;
+
+  // List view.
+  std::vector<ListColumn> columns;
+  std::vector<ListRow> rows;
   // Rich-edit control (rich_edit_state.h), made on first use.
   std::shared_ptr<struct c_RichEditState> richEdit;
 
@@ -127,6 +167,23 @@ bool Close(HWND dialog);                       // the window's close box
 // A right click on a window at a screen point (the pointer moves there): WM_CONTEXTMENU goes
 // to the window, and up through its parents until one handles it.
 bool ContextMenu(HWND window, POINT screen);
+// The left button pressed or released, or the pointer moved, at a point of window's client
+// area; while a window has the capture the message goes to it instead.
+bool MouseButton(HWND window, POINT client, bool down);
+bool MouseMove(HWND window, POINT client, bool leftDown);
+// A click or drag on a window's scroll bar: WM_HSCROLL / WM_VSCROLL with the SB_ code (thumb:
+// where the thumb was dragged, for SB_THUMBTRACK / SB_THUMBPOSITION).  Nothing happens on a
+// hidden or disabled bar, or one whose page shows everything.
+bool Scroll(HWND window, int bar, UINT code, int thumb = 0);
+// A list view's row clicked (ctrl: with the control key, adding or removing it from the
+// selection), double-clicked, or its column's header clicked.
+bool ClickRow(HWND control, int row, bool ctrl);
+bool DoubleClickRow(HWND control, int row);
+bool ClickColumn(HWND control, int column);
 }  // namespace user
+
+// Whether the window's scroll bar is on show: the window has it and it has somewhere to go
+// (or is kept, disabled, with SIF_DISABLENOSCROLL).
+bool ScrollBarShown(HWND window, int bar);
 
 }  // namespace korvel::win

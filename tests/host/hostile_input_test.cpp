@@ -48,6 +48,12 @@ std::string Describe(const std::string& path) {
   return kind + " " + std::to_string(st.st_ino) + (S_ISREG(st.st_mode) ? " " + ReadAll(path) : "");
 }
 
+// The environment of a run in the case's own folder: home, XDG folders and registry there.
+std::string Sandbox(const TestFolder& folder) {
+  return "HOME=" + ShellQuote(folder.path().string()) + " XDG_CONFIG_HOME=" + ShellQuote(folder.File("config")) +
+         " XDG_DATA_HOME=" + ShellQuote(folder.File("data")) + " KORVEL_REGISTRY=" + ShellQuote(folder.File("registry"));
+}
+
 std::string Fifo(const TestFolder& f, const std::string& name) {
   mkfifo(f.File(name).c_str(), 0600);
   return ShellQuote(f.File(name));
@@ -176,6 +182,15 @@ const std::vector<Case>& Cases() {
          return std::string("user list");
        },
        1, "", "registry"},
+      {"the user's events file replaced by a FIFO",
+       [](const TestFolder& f) {
+         RunKorvel("event add First --on 2025-03-05", Sandbox(f));
+         const std::string events = f.File("data/korvel/Korv001.evt");
+         fs::remove(events);
+         mkfifo(events.c_str(), 0600);
+         return std::string("event add Second --on 2025-03-06");
+       },
+       1, "it is not a regular file", "data/korvel/Korv001.evt"},
       {"registry with a key 200,000 levels deep",
        [](const TestFolder& f) {
          std::string deep = "Korvel registry 1\n[HKEY_LOCAL_MACHINE";
@@ -199,10 +214,7 @@ TEST(HostileInput, EveryCaseEndsWithOneLineAndChangesNothing) {
     TestFolder folder;
     const std::string args = c.setUp(folder);
     const std::string before = c.untouched ? Describe(folder.File(c.untouched)) : "";
-    const std::string env = "HOME=" + ShellQuote(folder.path().string()) +
-                            " XDG_CONFIG_HOME=" + ShellQuote(folder.File("config")) +
-                            " XDG_DATA_HOME=" + ShellQuote(folder.File("data")) +
-                            " KORVEL_REGISTRY=" + ShellQuote(folder.File("registry")) + " timeout " + kSeconds;
+    const std::string env = Sandbox(folder) + " timeout " + kSeconds;
     const auto run = RunKorvel(args, env);
     EXPECT_NE(run.status, kTimedOut) << c.name << ": hung";
     EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;

@@ -118,7 +118,10 @@ struct XServer {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // The server holds none of our output: a test runner waits for its pipes to close.
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -175,10 +178,15 @@ struct Program {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::string here = fs::current_path().string();
-    fs::current_path(cwd);
+    std::error_code ec;
+    fs::path here = fs::current_path(ec);
+    fs::current_path(cwd, ec);
+    if (ec) {
+      posix_spawn_file_actions_destroy(&actions);
+      return false;
+    }
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    fs::current_path(here);
+    fs::current_path(here, ec);
     posix_spawn_file_actions_destroy(&actions);
     exited = false;
     if (rc != 0) {
@@ -187,6 +195,8 @@ struct Program {
     }
     return true;
   }
+
+  ~Program() { Kill(); }
 
   bool Running() {
     if (pid <= 0 || exited) return false;
@@ -749,7 +759,19 @@ void Usage() {
 
 }  // namespace
 
+int Main(int argc, char** argv);
+
 int main(int argc, char** argv) {
+  // Whatever goes wrong, the server and the program end with us (their destructors run).
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kv_monkey: %s\n", e.what());
+    return 2;
+  }
+}
+
+int Main(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];

@@ -108,17 +108,7 @@ void PaintItemOnto(wxDC& dc, HWND control, int item, UINT state, const wxRect& w
 }
 
 void ShowImage(wxDC& dc, const kv::canvas::Image& image, const wxRect& where) {
-  wxImage shown(where.width, where.height);
-  unsigned char* rgb = shown.GetData();
-  for (int y = 0; y < where.height; ++y)
-    for (int x = 0; x < where.width; ++x) {
-      kv::canvas::ColorRef c = image.Pixel(x, y);
-      unsigned char* p = rgb + 3 * (y * where.width + x);
-      p[0] = static_cast<unsigned char>(kv::canvas::RedOf(c));
-      p[1] = static_cast<unsigned char>(kv::canvas::GreenOf(c));
-      p[2] = static_cast<unsigned char>(kv::canvas::BlueOf(c));
-    }
-  dc.DrawBitmap(wxBitmap(shown), where.x, where.y);
+  wxparts::ShowCanvasImage(dc, image, where);
 }
 
 // The dialog skin's part in drawing: a dialog's background is painted by the skin (the
@@ -1065,6 +1055,8 @@ class WxBackend : public c_UiBackend {
     setup.printer = ToCp1252(out.GetPrinterName());
     setup.landscape = out.GetOrientation() == wxLANDSCAPE;
     setup.copies = chooser.GetPrintDialogData().GetNoCopies();
+    // "Print to File" in the toolkit's dialog: the document goes to that file.
+    setup.file = out.GetPrintMode() == wxPRINT_MODE_FILE ? out.GetFilename().utf8_string() : std::string();
     return true;
   }
 
@@ -1102,6 +1094,9 @@ class WxBackend : public c_UiBackend {
   POINT CursorPos() override { return wxparts::CursorPos(); }
   bool PlaySoundFile(const std::string& path, bool wait) override { return wxparts::PlaySoundFile(path, wait); }
   void StopSound() override { wxparts::StopSound(); }
+  bool PrintsToPrinters() override { return true; }
+  void CaptureChanged(HWND h) override { wxparts::Capture(h); }
+  void CursorChanged(HCURSOR__* cursor) override { wxparts::ShowCursor(cursor); }
   void Pump() override {
     // Input, drawing and the toolkit's timers, without leaving the loop that runs us.
     if (wxTheApp) wxTheApp->Yield(true);
@@ -1123,6 +1118,7 @@ class WxBackend : public c_UiBackend {
     if (!widget) return;
     w->backendData = widget;
     wxparts::BindContextMenu(widget, h);
+    wxparts::BindMouse(widget, h);
     if (w->cls == WindowClass::Dialog) BindSkinnedBackground(widget, h);
     // The focus the user moves (a click, Tab) moves in our layer too, so the window that loses it
     // hears WM_KILLFOCUS as it would from the system.
@@ -1139,6 +1135,7 @@ class WxBackend : public c_UiBackend {
     Sync(h, Aspect::Value);
     Sync(h, Aspect::Enabled);
     if (w->background != kDefaultBackground) Sync(h, Aspect::Redraw);
+    Sync(h, Aspect::Scroll);
     if (w->parent) Sync(h, Aspect::Visible);
     for (HWND child : std::vector<HWND>(w->children)) Build(child);
   }
@@ -1164,7 +1161,8 @@ class WxBackend : public c_UiBackend {
       top->SetIcon(IconNamed(w->icons[1].empty() ? w->icons[0] : w->icons[1]));
       return top;
     }
-    if (w->cls == WindowClass::Dialog) return new wxPanel(parent, wxID_ANY, at, size, wxTAB_TRAVERSAL);
+    if (w->cls == WindowClass::Dialog)
+      return new wxPanel(parent, wxID_ANY, at, size, wxTAB_TRAVERSAL | wxparts::ScrollStyle(h));
     long align = (w->style & ES_CENTER) ? wxALIGN_CENTRE_HORIZONTAL : (w->style & ES_RIGHT) ? wxALIGN_RIGHT : 0;
     switch (w->kind) {
       case ControlKind::Static:
@@ -1271,6 +1269,10 @@ class WxBackend : public c_UiBackend {
         return new LayerTree(parent, h, at, size);
       case ControlKind::Progress:
         return new wxGauge(parent, wxID_ANY, 100, at, size);
+      case ControlKind::Animation:
+        return wxparts::MakeAnimation(parent, h, at, size);
+      case ControlKind::ListView:
+        return wxparts::MakeListView(parent, h, at, size);
       case ControlKind::RichEdit:
         // A hidden rich-edit control (a merge or a filter) works on its document alone.
         return w->visible ? wxparts::MakeRichText(h, parent, at, size) : nullptr;
@@ -1390,6 +1392,8 @@ class WxBackend : public c_UiBackend {
     if (!w || !widget) return;
     Syncing guard;
     if (w->kind == ControlKind::RichEdit && wxparts::SyncRichText(h, widget, aspect)) return;
+    if (aspect == Aspect::Items || aspect == Aspect::Selection || aspect == Aspect::Value || aspect == Aspect::Scroll)
+      wxparts::RefreshControl(widget, h);
     switch (aspect) {
       case Aspect::Text:
       case Aspect::Selection:
@@ -1432,6 +1436,9 @@ class WxBackend : public c_UiBackend {
           top->SetIcon(IconNamed(w->icons[1].empty() ? w->icons[0] : w->icons[1]));
         if (w->cls == WindowClass::Dialog) ReskinChildren(h);
         widget->Refresh();
+        break;
+      case Aspect::Scroll:
+        wxparts::SyncScroll(widget, h);
         break;
       case Aspect::Focus:
         if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget)) top->Raise();
@@ -1671,13 +1678,6 @@ RECT ToolkitRect(HWND control) {
   wxWindow* widget = ControlWidget(control);
   if (!widget) return RECT{};
   wxRect r = widget->GetRect();
-  return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
-}
-
-RECT ToolkitScreenRect(HWND control) {
-  wxWindow* widget = ControlWidget(control);
-  if (!widget) return RECT{};
-  wxRect r = widget->GetScreenRect();
   return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
 }
 

@@ -39,8 +39,6 @@ bool ToolkitChar(HWND control, char character);
 bool ToolkitSelect(HWND control, int index);  // drop-down list, list box, tab control
 // Where the control's widget is, in its parent (pixels).
 RECT ToolkitRect(HWND control);
-// Where the control's widget is on the screen (pixels), for tests that move the real pointer.
-RECT ToolkitScreenRect(HWND control);
 // Where item index of a tab control (its tab) or a list box (its row) is on the screen; empty
 // when it is not shown.
 RECT ToolkitItemRect(HWND control, int index);
@@ -54,6 +52,10 @@ std::string ToolkitTreeText(HWND tree, HTREEITEM item);
 std::vector<std::string> LayoutFaults(HWND dialog);
 // The page our own help window shows (file: URL), or "" when it is not open.
 std::string ToolkitHelpPage();
+// Where the window's widget is on the screen, and a point on the tab of page index of a tab
+// control: for tests that give real input (XTest) where a person would.
+RECT ToolkitScreenRect(HWND window);
+POINT ToolkitTabPoint(HWND tab, int index);
 // What the control's widget shows (its label or field text), as the system's text.
 std::string ToolkitText(HWND control);
 

@@ -9,9 +9,15 @@
 #include "platform/windows/menu.h"
 #include "platform/windows/types.h"
 
+class wxDC;
+class wxRect;
 class wxWindow;
+namespace kv::canvas {
+class Image;
+}
 class wxPoint;
 class wxSize;
+struct HCURSOR__;
 
 namespace korvel::win {
 enum class Aspect;
@@ -30,6 +36,21 @@ POINT CursorPos();
 // Lets a right click (or the menu key) on widget reach the layer as WM_CONTEXTMENU.
 void BindContextMenu(wxWindow* widget, HWND window);
 
+// Scroll bars of child dialogs: the toolkit style they are made with, their mouse and scroll
+// input, and the bars' state shown.
+long ScrollStyle(HWND window);
+void BindMouse(wxWindow* widget, HWND window);
+void SyncScroll(wxWindow* widget, HWND window);
+// The mouse capture follows the layer's; the pointer takes the cursor's shape.
+void Capture(HWND window);
+void ShowCursor(HCURSOR__* cursor);
+// The animation control and the list view.
+wxWindow* MakeAnimation(wxWindow* parent, HWND window, const wxPoint& at, const wxSize& size);
+wxWindow* MakeListView(wxWindow* parent, HWND window, const wxPoint& at, const wxSize& size);
+// Shows an image of ours (our canvas drew it) at where.
+void ShowCanvasImage(wxDC& dc, const kv::canvas::Image& image, const wxRect& where);
+// Draws a control made by the two above again after its state changed.
+void RefreshControl(wxWindow* widget, HWND window);
 // The rich-edit control on wxRichTextCtrl (wx_richtext.cpp): its widget, and the layer's
 // changes written into it (false for an aspect the backend's own handling covers).
 wxWindow* MakeRichText(HWND window, wxWindow* parent, wxPoint at, wxSize size);

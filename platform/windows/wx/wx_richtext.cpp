@@ -321,6 +321,19 @@ wxWindow* MakeRichText(HWND h, wxWindow* parent, wxPoint at, wxSize size) {
       if (IsWindow(h) && RichOf(h) == c) Pull(h, c);
     });
   };
+  // In a dialog Tab moves to the next control and Ctrl+Tab types a tab, as in a rich-edit
+  // control there (the toolkit's widget would take every Tab as text).
+  c->Bind(wxEVT_KEY_DOWN, [c](wxKeyEvent& e) {
+    if (e.GetKeyCode() != WXK_TAB || e.AltDown()) {
+      e.Skip();
+      return;
+    }
+    if (e.ControlDown()) {
+      if (c->IsEditable()) c->WriteText(wxT("\t"));
+      return;
+    }
+    c->Navigate(e.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+  });
   c->Bind(wxEVT_RICHTEXT_CONTENT_INSERTED, pull);
   c->Bind(wxEVT_RICHTEXT_CONTENT_DELETED, pull);
   c->Bind(wxEVT_RICHTEXT_STYLE_CHANGED, pull);

@@ -144,7 +144,13 @@ TEST(EventDialogGui, RealClicksAndKeysDriveTheMainPath) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) GTEST_SKIP() << "no display";
   if (std::system("xdotool version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-  ASSERT_TRUE(StartWindowed());
+  // The display may still be starting when the first test of a run comes.
+  bool started = StartWindowed();
+  for (int tries = 0; !started && tries < 10; ++tries) {
+    std::system("sleep 0.3");
+    started = StartWindowed();
+  }
+  ASSERT_TRUE(started);
   c_EventStore store;
   store.AddList("Personal");
   EventDialogHost host;

@@ -159,6 +159,10 @@ TEST_F(RichEditTest, ParagraphFormatsGoThroughParaformat2) {
       {"tabs, sorted", pf(PFM_TABSTOPS, [](PARAFORMAT2A& p) { p.cTabCount = 2; p.rgxTabs[0] = 1440; p.rgxTabs[1] = 720; }),
        "\\tx720\\tx1440"},
       {"bullet", pf(PFM_NUMBERING, [](PARAFORMAT2A& p) { p.wNumbering = PFN_BULLET; }), "\\pnlvlblt"},
+      // The plug-ins' help: 32 tab stops every 250 twips; a count beyond 32 is cut to 32.
+      {"32 tabs every 250 twips",
+       pf(PFM_TABSTOPS, [](PARAFORMAT2A& p) { p.cTabCount = 40; for (int i = 0; i < MAX_TAB_STOPS; ++i) p.rgxTabs[i] = 250 * (i + 1); }),
+       "\\tx7750\\tx8000\\f0"},
       {"space before and after", pf(PFM_SPACEBEFORE | PFM_SPACEAFTER, [](PARAFORMAT2A& p) { p.dySpaceBefore = 100; p.dySpaceAfter = 200; }),
        "\\sb100\\sa200"},
       {"one and a half lines", pf(PFM_LINESPACING, [](PARAFORMAT2A& p) { p.bLineSpacingRule = kLineOneAndHalf; }), "\\sl360\\slmult1"},
