@@ -2,9 +2,11 @@
 
 #include "platform/codepage/codepage.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 namespace korvel::cli {
 
@@ -36,6 +38,66 @@ IsoDate ParseIsoDate(const std::string& text) {
   if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysIn(d.year, d.month))
     throw UsageError("no such date: \"" + text + "\"");
   return d;
+}
+
+long DayCount(const IsoDate& d) {
+  // Days since 1 March of year 0 moved to the Julian Day Number's origin.
+  const long y = d.year - (d.month <= 2 ? 1 : 0);
+  const long m = d.month + (d.month <= 2 ? 9 : -3);
+  return 365 * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + d.day + 1721119;
+}
+
+IsoDate DateOfDayCount(long jdn) {
+  long a = jdn + 32044, b = (4 * a + 3) / 146097, c = a - 146097 * b / 4;
+  long d = (4 * c + 3) / 1461, e = c - 1461 * d / 4, m = (5 * e + 2) / 153;
+  return IsoDate{static_cast<int>(100 * b + d - 4800 + m / 10), static_cast<int>(m + 3 - 12 * (m / 10)),
+                 static_cast<int>(e - (153 * m + 2) / 5 + 1)};
+}
+
+IsoDate LocalToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return IsoDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+int WeekdayNumber(const std::string& text) {
+  static const char* const kNames[7] = {"sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"};
+  std::string lower;
+  for (char c : text) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (lower.size() == 1 && lower[0] >= '1' && lower[0] <= '7') return lower[0] - '0';
+  for (int i = 0; i < 7; ++i) {
+    const std::string name = kNames[i];
+    if (lower == name || (lower.size() >= 3 && name.rfind(lower, 0) == 0)) return i + 1;
+  }
+  return 0;
+}
+
+IsoDate ParseDate(const std::string& text, const IsoDate& today) {
+  const long now = DayCount(today);
+  const auto within = [&](long day) {
+    IsoDate d = DateOfDayCount(day);
+    if (d.year < 1 || d.year > 9000) throw UsageError("year out of range 1..9000: \"" + text + "\"");
+    return d;
+  };
+  if (text == "today") return today;
+  if (text == "tomorrow") return within(now + 1);
+  if (text == "yesterday") return within(now - 1);
+  if (text.size() >= 3 && (text[0] == '+' || text[0] == '-') && (text.back() == 'd' || text.back() == 'w')) {
+    const long n = ParseInteger(text.substr(1, text.size() - 2), 0, 3000000, "the distance of \"" + text + "\"");
+    const long days = (text.back() == 'w' ? 7 : 1) * n * (text[0] == '-' ? -1 : 1);
+    return within(now + days);
+  }
+  const bool next = text.rfind("next ", 0) == 0;
+  if (const int w = WeekdayNumber(next ? text.substr(5) : text); w != 0 && !std::isdigit(static_cast<unsigned char>(text[0]))) {
+    const int todayWeekday = static_cast<int>((now + 1) % 7) + 1;  // Julian Day 0 was a Monday
+    long ahead = (w - todayWeekday + 7) % 7;
+    if (next && ahead == 0) ahead = 7;
+    return within(now + ahead);
+  }
+  if (text.size() != 10 || text[4] != '-')
+    throw UsageError("not a date: \"" + text + "\" (YYYY-MM-DD, today, tomorrow, yesterday, +3d, -2w or next monday)");
+  return ParseIsoDate(text);
 }
 
 std::string FormatIsoDate(int year, int month, int day) {

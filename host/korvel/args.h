@@ -37,6 +37,19 @@ struct IsoDate {
 
 // "YYYY-MM-DD" with a real calendar date in years 1..9000; anything else throws UsageError.
 IsoDate ParseIsoDate(const std::string& text);
+// A date as a person types it: "YYYY-MM-DD", "today", "tomorrow", "yesterday", "+3d", "-2w"
+// (days or weeks from today), a weekday name ("monday": today or the next Monday) or "next
+// monday" (the first Monday after today).  Anything else throws UsageError.
+IsoDate ParseDate(const std::string& text, const IsoDate& today);
+// Today in the local time zone.
+IsoDate LocalToday();
+
+// The weekday of a name ("monday", "mon", any letter case) or number 1..7, Sunday = 1; 0 when
+// the text names none.
+int WeekdayNumber(const std::string& text);
+// Day arithmetic on calendar dates (proleptic Gregorian).
+long DayCount(const IsoDate& date);
+IsoDate DateOfDayCount(long dayCount);
 std::string FormatIsoDate(int year, int month, int day);
 // A whole number within [lo, hi]; "what" names it in the error.
 long ParseInteger(const std::string& text, long lo, long hi, const std::string& what);

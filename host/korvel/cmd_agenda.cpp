@@ -9,11 +9,19 @@
 #include "host/korvel/output.h"
 #include "host/reference/agenda.h"
 #include "host/reference/reference_host.h"
+#include "common/datetext.h"
 
 namespace korvel::cli {
 namespace {
 
 std::string IsoText(const c_Date& d) { return FormatIsoDate(d.GetYear(), d.GetMonth(), d.GetDay()); }
+
+// A day heading without the separator the calendar's pane puts after it ("Today -").
+std::string HeadingText(std::string heading) {
+  while (!heading.empty() && (heading.back() == ' ' || heading.back() == '-' || heading.back() == ':'))
+    heading.pop_back();
+  return heading;
+}
 
 int RunAgenda(Args& args) {
   const bool json = args.Flag("--json");
@@ -52,12 +60,21 @@ int RunAgenda(Args& args) {
     std::printf("\n  No events%s.\n", dayCount ? " in these days" : " coming up");
     return 0;
   }
-  size_t timeWidth = 0;
-  for (const auto& e : entries) timeWidth = std::max(timeWidth, e.timeText.size());
+  // The headings keep the user's texts without a dangling separator; the weekday and the date
+  // follow once, in a column of their own.  Widths are counted in code-page bytes, one character
+  // each on the terminal.
+  size_t timeWidth = 0, headingWidth = 0;
+  for (const auto& e : entries) {
+    timeWidth = std::max(timeWidth, e.timeText.size());
+    headingWidth = std::max(headingWidth, HeadingText(e.heading).size());
+  }
   int lastDay = -1;
   for (const auto& e : entries) {
     if (e.date.GetDayNumber() != lastDay) {
-      std::printf("\n%s  (%s)\n", Utf8(e.heading).c_str(), IsoText(e.date).c_str());
+      std::string heading = HeadingText(e.heading);
+      heading.resize(headingWidth, ' ');
+      std::printf("\n%s  %s %s\n", Utf8(heading).c_str(), Utf8(ShortWeekdayName(e.date.GetWeekday())).c_str(),
+                  IsoText(e.date).c_str());
       lastDay = e.date.GetDayNumber();
     }
     if (timeWidth > 0)

@@ -25,12 +25,69 @@ Json DayJson(int dayNumber) {
   return IsoText(c_Date(dayNumber));
 }
 
+}  // namespace
+
+Json EventRecordJson(const c_Event& e) {
+  const c_EventTime& t = e.Time();
+  const std::string stamp =
+      FormatUtcInstant(kUnixEpochJulianDate + e.GetTimestamp() / 86400.0);
+  const char letter = e.GetListLetter();
+  return Json{{"application", e.GetApplication()},
+         {"month", e.GetMonth()},
+         {"day", e.GetDay()},
+         {"year", e.GetYear()},
+         {"weekday", e.GetWeekday()},
+         {"rule_kind", e.GetRuleKind()},
+         {"count", e.GetCount()},
+         {"lookahead", e.GetLookahead()},
+         {"group_id", e.GetGroupId()},
+         {"shift_days", e.GetShiftDays()},
+         {"weekend_rule", e.GetWeekendRule()},
+         {"acknowledged_day", DayJson(e.GetAcknowledgedDay())},
+         {"time_day_offset", t.GetDayOffset()},
+         {"time_hour", t.GetHour()},
+         {"time_minute", t.GetMinute()},
+         {"time_mode", t.GetMode()},
+         {"text", Utf8(e.GetText())},
+         {"reference_year", e.GetReferenceYear()},
+         {"delete_when_obsolete", e.GetDeleteWhenObsolete()},
+         {"not_before", DayJson(e.GetNotBefore())},
+         {"not_after", DayJson(e.GetNotAfter())},
+         {"list_letter", letter ? Json(Utf8(std::string(1, letter))) : Json(nullptr)},
+         {"email_notification", e.GetEmailNotification()},
+         {"suppressed_count", e.GetSuppressedCount()},
+         {"list_index", e.GetListIndex()},
+         {"timestamp", stamp},
+         {"id", GuidText(e.Id())},
+         {"weekday_shift", e.GetWeekdayShift()},
+         {"remain_until_acknowledged", e.GetRemainUntilAcknowledged()},
+         {"past_acknowledged_through", DayJson(e.GetPastAcknowledgedThrough())},
+         {"fixed_date", DayJson(e.GetFixedDayNumber())},
+         {"description", Utf8(RuleDescription(e))}};
+}
+
+void PrintEventRecord(const Json& record, const c_Event& e, bool json) {
+  if (json) {
+    PrintJsonLine(record);
+    return;
+  }
+  for (const auto& [key, value] : record.items()) {
+    std::string shown = value.is_null()     ? "none"
+                        : value.is_string() ? value.get<std::string>()
+                                            : value.dump();
+    std::printf("%-26s %s\n", key.c_str(), shown.c_str());
+  }
+  for (const std::string& s : RuleSummaryLines(e))
+    if (!s.empty()) std::printf("%-26s %s\n", "summary", Utf8(s).c_str());
+}
 
 std::string GuidText(const GUID& id) {
   char buf[kGuidTextLength + 1];
   StringFromGUID2(id, buf, sizeof buf);
   return buf;
 }
+
+namespace {
 
 const char* ReadName(EventLineRead r) {
   switch (r) {
@@ -69,55 +126,9 @@ int RunLine(Args& args, bool json) {
   c_Event e;
   EventLineRead read;
   if (!ReadLine(line, fileVersion, e, &read)) return 1;
-  const c_EventTime& t = e.Time();
-  const std::string stamp =
-      FormatUtcInstant(kUnixEpochJulianDate + e.GetTimestamp() / 86400.0);
-  const char letter = e.GetListLetter();
-  Json j{{"read", ReadName(read)},
-         {"application", e.GetApplication()},
-         {"month", e.GetMonth()},
-         {"day", e.GetDay()},
-         {"year", e.GetYear()},
-         {"weekday", e.GetWeekday()},
-         {"rule_kind", e.GetRuleKind()},
-         {"count", e.GetCount()},
-         {"lookahead", e.GetLookahead()},
-         {"group_id", e.GetGroupId()},
-         {"shift_days", e.GetShiftDays()},
-         {"weekend_rule", e.GetWeekendRule()},
-         {"acknowledged_day", DayJson(e.GetAcknowledgedDay())},
-         {"time_day_offset", t.GetDayOffset()},
-         {"time_hour", t.GetHour()},
-         {"time_minute", t.GetMinute()},
-         {"time_mode", t.GetMode()},
-         {"text", Utf8(e.GetText())},
-         {"reference_year", e.GetReferenceYear()},
-         {"delete_when_obsolete", e.GetDeleteWhenObsolete()},
-         {"not_before", DayJson(e.GetNotBefore())},
-         {"not_after", DayJson(e.GetNotAfter())},
-         {"list_letter", letter ? Json(Utf8(std::string(1, letter))) : Json(nullptr)},
-         {"email_notification", e.GetEmailNotification()},
-         {"suppressed_count", e.GetSuppressedCount()},
-         {"list_index", e.GetListIndex()},
-         {"timestamp", stamp},
-         {"id", GuidText(e.Id())},
-         {"weekday_shift", e.GetWeekdayShift()},
-         {"remain_until_acknowledged", e.GetRemainUntilAcknowledged()},
-         {"past_acknowledged_through", DayJson(e.GetPastAcknowledgedThrough())},
-         {"fixed_date", DayJson(e.GetFixedDayNumber())},
-         {"description", Utf8(RuleDescription(e))}};
-  if (json) {
-    PrintJsonLine(j);
-    return 0;
-  }
-  for (const auto& [key, value] : j.items()) {
-    std::string shown = value.is_null()     ? "none"
-                        : value.is_string() ? value.get<std::string>()
-                                            : value.dump();
-    std::printf("%-26s %s\n", key.c_str(), shown.c_str());
-  }
-  for (const std::string& s : RuleSummaryLines(e))
-    if (!s.empty()) std::printf("%-26s %s\n", "summary", Utf8(s).c_str());
+  Json j{{"read", ReadName(read)}};
+  j.update(EventRecordJson(e));
+  PrintEventRecord(j, e, json);
   return 0;
 }
 
@@ -152,38 +163,61 @@ int RunOccurrences(Args& args, bool json) {
 
 int RunEvent(Args& args) {
   const bool json = args.Flag("--json");
-  const std::string verb = args.Required("a verb: add, line or occurrences");
-  if (verb == "add") return RunEventAdd(args);
+  const std::string verb = args.Required("a verb: add, edit, list, show, delete, suppress, line or occurrences");
+  if (verb == "add") return RunEventAdd(args, json);
+  if (verb == "edit") return RunEventEdit(args, json);
+  if (verb == "list") return RunEventList(args, json);
+  if (verb == "show") return RunEventShow(args, json);
+  if (verb == "delete") return RunEventDelete(args, json);
+  if (verb == "suppress") return RunEventSuppress(args, json);
   if (verb == "line") return RunLine(args, json);
   if (verb == "occurrences") return RunOccurrences(args, json);
-  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (add, line or occurrences)");
+  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (add, edit, list, show, delete, suppress, line or occurrences)");
 }
+
+std::string EventUsage() {
+  return std::string(
+             "usage: korvel event add TEXT [OPTIONS] [--user NAME] [--json]\n"
+             "       korvel event add --dialog [--on DATE] [--list NAME] [--user NAME]\n"
+             "       korvel event edit ID [--text TEXT] [OPTIONS] [--user NAME] [--json]\n"
+             "       korvel event list [--list NAME] [--user NAME] [--json]\n"
+             "       korvel event show ID [--user NAME] [--json]\n"
+             "       korvel event delete ID [--yes] [--user NAME]\n"
+             "       korvel event suppress ID DATE [--remove] [--user NAME]\n"
+             "       korvel event line TEXT-LINE [--file-version N] [--json]\n"
+             "       korvel event occurrences --line TEXT-LINE --from DATE --to DATE\n"
+             "                                [--file-version N] [--json]\n"
+             "\n"
+             "add: a new event in the user's events file; it prints the new event's id (--json:\n"
+             "its record); --dialog opens the event definition dialog in a window on DATE instead\n"
+             "and prints the new event's id (exit 1 on Cancel, 2 without a display).\n"
+             "edit: changes the options given, the rest stays.\n"
+             "OPTIONS of add and edit:\n") +
+         kEventFieldOptions +
+         "list: the user's events (of one list): the first eight digits of the id, the next\n"
+         "occurrence, the time, the text, the rule and the list.  show: every field of one\n"
+         "event.  An ID may be shortened to any start of it that only one event has.\n"
+         "delete: asks first on a terminal; --yes deletes without asking (needed without one).\n"
+         "suppress: the event does not occur on DATE (--remove: it occurs again).\n"
+         "DATE: YYYY-MM-DD, today, tomorrow, yesterday, +3d, -2w, monday or next monday.\n"
+         "line: every field of an events-file event line by its name, with the rule's\n"
+         "summary and description.  Dates are YYYY-MM-DD (none for an empty day), the\n"
+         "timestamp is UTC.\n"
+         "occurrences: each date from --from through --to (YYYY-MM-DD) on which the event\n"
+         "occurs, with its text as shown on that day (anniversary tokens expanded).\n"
+         "--file-version N: the version of the file the line comes from (default 5; below\n"
+         "4 the group column has one character, 0 for a file without a header).\n"
+         "--json: JSON Lines; line gives one object with snake_case keys, occurrences\n"
+         "one object per date with the keys date and text, list one object per event with\n"
+         "the keys id, text, rule, time, list and next.\n"
+         "A line whose values cannot be used is reported on standard error (status 1).\n";
+}
+
+const std::string kEventUsage = EventUsage();
 
 }  // namespace
 
-KORVEL_COMMAND("event", "add an event, decode an event line, or list the days on which it occurs",
-               "usage: korvel event add TEXT [--on DATE] [--yearly|--monthly|--weekly|--daily]\n"
-               "                        [--list NAME] [--user NAME]\n"
-               "       korvel event add --dialog [--on DATE] [--list NAME] [--user NAME]\n"
-               "       korvel event line TEXT-LINE [--file-version N] [--json]\n"
-               "       korvel event occurrences --line TEXT-LINE --from DATE --to DATE\n"
-               "                                [--file-version N] [--json]\n"
-               "\n"
-               "add: a new event in the user's events file on DATE (default today): once, or\n"
-               "every year, month or week on that date's day, or every day; into the list NAME,\n"
-               "else the default list.  With --dialog the event definition dialog opens in a\n"
-               "window on DATE instead and the new event's id is printed (exit 1 on Cancel, 2\n"
-               "without a display).\n"
-               "line: every field of an events-file event line by its name, with the rule's\n"
-               "summary and description.  Dates are YYYY-MM-DD (none for an empty day), the\n"
-               "timestamp is UTC.\n"
-               "occurrences: each date from --from through --to (YYYY-MM-DD) on which the event\n"
-               "occurs, with its text as shown on that day (anniversary tokens expanded).\n"
-               "--file-version N: the version of the file the line comes from (default 5; below\n"
-               "4 the group column has one character, 0 for a file without a header).\n"
-               "--json: JSON Lines; line gives one object with snake_case keys, occurrences\n"
-               "one object per date with the keys date and text.\n"
-               "A line whose values cannot be used is reported on standard error (status 1).\n",
-               RunEvent);
+KORVEL_COMMAND("event", "the user's events: add, edit, list, show, delete, suppress; decode an event line",
+               kEventUsage.c_str(), RunEvent);
 
 }  // namespace korvel::cli

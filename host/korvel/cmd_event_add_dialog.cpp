@@ -24,11 +24,13 @@ int RunEventAddDialog(Args& args, const std::optional<std::string>& user, const 
                       const std::optional<std::string>& list) {
   args.Done();
   std::optional<IsoDate> date;
-  if (on) date = ParseIsoDate(*on);
+  if (on) date = ParseDate(*on, LocalToday());
 #ifdef KORVEL_HAVE_WX_BACKEND
   korvel::host::ReferenceHost host;
   std::string error;
-  if (!host.Open(user.value_or(""), &error)) {
+  // The dialog saves the user's events: it holds the user's lock until the window closes, so a
+  // command run meanwhile waits rather than saving under it.
+  if (!host.Open(user.value_or(""), &error, korvel::host::ReferenceHost::Access::kChange)) {
     std::cerr << "korvel event add: " << error << '\n';
     return kCancelled;
   }

@@ -50,7 +50,8 @@ int RunHebrew(Args& args) {
     Print(c_Date(static_cast<int>(jd + 4)), back, json);
     return 0;
   }
-  const IsoDate d = ParseIsoDate(args.Required("a date (YYYY-MM-DD) or --to-gregorian DAY MONTH YEAR"));
+  const auto text = args.Next();
+  const IsoDate d = text ? ParseDate(*text, LocalToday()) : LocalToday();
   args.Done();
   const c_Date civil(d.month, d.day, d.year);
   Print(civil, korvel::hebrew::JulianDayToHebrew(civil.GetDayNumber() - 4), json);
@@ -60,10 +61,10 @@ int RunHebrew(Args& args) {
 }  // namespace
 
 KORVEL_COMMAND("hebrew", "the Hebrew date of a date, or the date of a Hebrew date",
-               "usage: korvel hebrew DATE [--json]\n"
+               "usage: korvel hebrew [DATE] [--json]\n"
                "       korvel hebrew --to-gregorian DAY MONTH YEAR [--json]\n"
                "\n"
-               "DATE is YYYY-MM-DD.  MONTH is a number counted from Tishri (1 Tishri, 2 Heshvan,\n"
+               "DATE (default today) is YYYY-MM-DD, today, tomorrow, +3d, next monday ...  MONTH is a number counted from Tishri (1 Tishri, 2 Heshvan,\n"
                "3 Kislev, 4 Tevet, 5 Shevat, 6 Adar (Adar I in a leap year), 7 Adar II, 8 Nisan,\n"
                "9 Iyyar, 10 Sivan, 11 Tammuz, 12 Av, 13 Elul) or its name; YEAR is anno mundi.\n"
                "--json: keys date, hebrew_year, hebrew_month, hebrew_month_name, hebrew_day.\n",

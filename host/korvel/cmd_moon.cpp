@@ -63,7 +63,8 @@ int RunMoon(Args& args) {
     }
     return 0;
   }
-  IsoDate iso = ParseIsoDate(args.Required("a date (YYYY-MM-DD) or --phases YEAR"));
+  const auto text = args.Next();
+  IsoDate iso = text ? ParseDate(*text, LocalToday()) : LocalToday();
   args.Done();
   const c_Date date(iso.month, iso.day, iso.year);
   const double fraction = AstroMoonPhase(date, 0);  // at local noon
@@ -91,11 +92,12 @@ int RunMoon(Args& args) {
 }  // namespace
 
 KORVEL_COMMAND("moon", "the Moon's phase on a date, or the principal phases of a year",
-               "usage: korvel moon DATE [--json]\n"
+               "usage: korvel moon [DATE] [--json]\n"
                "       korvel moon --phases YEAR [--json]\n"
                "\n"
-               "DATE (YYYY-MM-DD): the illuminated fraction and the age at local noon, and the\n"
-               "principal phase that falls on that date with its local time.\n"
+               "DATE (default today; YYYY-MM-DD, tomorrow, +3d ...): the illuminated fraction and\n"
+               "the age at local noon, and the principal phase that falls on that date with its\n"
+               "local time.\n"
                "--phases YEAR: every new moon, first quarter, full moon and last quarter of the\n"
                "year with its local date and time.  Local time is the computer's zone (TZ).\n"
                "--json: JSON Lines; keys phase (new, first_quarter, full, last_quarter),\n"

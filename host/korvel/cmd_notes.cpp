@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "common/date.h"
@@ -10,9 +11,14 @@
 #include "host/reference/reference_host.h"
 #include "library/settings/users.h"
 #include "host/korvel/output.h"
+#include "host/korvel/terminal.h"
+#include "host/korvel/user_files.h"
 #include "library/notes/note_text.h"
 #include "library/notes/notes_export.h"
 #include "library/notes/notes_store.h"
+#include "platform/codepage/codepage.h"
+#include "platform/profile/replace_file.h"
+#include "platform/rtf/writer.h"
 
 namespace korvel::cli {
 namespace {
@@ -20,12 +26,21 @@ namespace {
 const char kUsage[] =
     "usage: korvel notes list [--file PATH | --user NAME] [--json]\n"
     "       korvel notes show DATE [--file PATH | --user NAME] [--rtf] [--json]\n"
-    "       korvel notes export FILE [--from DATE] [--to DATE] [--file PATH | --user NAME] [--json]\n"
+    "       korvel notes add DATE TEXT [--replace] [--user NAME]\n"
+    "       korvel notes delete DATE [--yes] [--user NAME]\n"
+    "       korvel notes export FILE [--from DATE] [--to DATE] [--text] [--file PATH | --user NAME] [--json]\n"
     "\n"
-    "  list    every note, by date: the day and its plain text (RTF control words removed)\n"
-    "  show    the note of one day (YYYY-MM-DD); --rtf prints its stored RTF instead\n"
-    "  export  copies the notes file to FILE; with --from/--to, writes a new notes archive\n"
-    "          holding the notes of those days only, in date order\n"
+    "  list    every note, by date: the day and its plain text (RTF control words removed);\n"
+    "          a user without a notes file has none\n"
+    "  show    the note of one day; --rtf prints its stored RTF instead\n"
+    "  add     writes TEXT as the note of DATE (a line break in TEXT starts a paragraph);\n"
+    "          a day with a note keeps it unless --replace\n"
+    "  delete  removes the note of DATE; it asks first on a terminal, --yes answers yes\n"
+    "  export  copies the notes file (a Metakit notes archive) to FILE; with --from/--to,\n"
+    "          writes a new notes archive holding the notes of those days only, in date order;\n"
+    "          --text writes the notes as readable text instead, one day after another\n"
+    "\n"
+    "  DATE    YYYY-MM-DD, today, tomorrow, yesterday, +3d, -2w, monday or next monday\n"
     "\n"
     "  --file PATH  the notes file to read (default: the default user's notes file, beside\n"
     "               the user's settings file, $XDG_DATA_HOME/korvel/Korv001.ndb on a fresh machine)\n"
@@ -33,10 +48,11 @@ const char kUsage[] =
 
 // A user's notes file: beside the settings file the user list names.  Without a name, the
 // default user the agenda opens ($KORVEL_USER, else the first user), else the first run's file.
-std::string NotesFileOf(Args& args) {
+std::string NotesFileOf(Args& args, bool* named = nullptr) {
   auto file = args.OptionPath("--file");
   auto user = args.Option("--user");
   if (file && user) throw UsageError("give --file or --user, not both");
+  if (named) *named = file.has_value();
   if (file) return *file;
   std::string name = user.value_or("");
   if (name.empty())
@@ -45,9 +61,8 @@ std::string NotesFileOf(Args& args) {
   if (!name.empty()) {
     settings = FindUser(name);
     if (settings.empty()) throw UsageError("no user named \"" + Utf8(name) + "\" (korvel user list shows the users)");
-  } else {
-    std::vector<UserRecord> users;
-    if (ListUsers(&users).ok && !users.empty()) settings = users.front().settingsFile;
+  } else if (const auto first = DefaultUser()) {
+    settings = first->settingsFile;
   }
   if (settings.empty()) return korvel::host::DataFolder() + "/Korv001.ndb";
   return FileSystemPath(NotesFileName(settings));
@@ -114,8 +129,12 @@ std::vector<int> RowsByDate(const c4_View& view, int from, int to) {
 }
 
 int RunList(Args& args, bool json) {
-  std::string path = NotesFileOf(args);
+  bool named = false;
+  std::string path = NotesFileOf(args, &named);
   args.Done();
+  // A user who never wrote a note has no notes file yet: no notes, not a failure.  A file the
+  // command was given must be there.
+  if (!named && !std::filesystem::exists(path)) return 0;
   c4_Storage storage;
   if (!OpenNotes(path, storage)) return 1;
   c4_View view = GetNotesView(storage);
@@ -128,8 +147,14 @@ int RunList(Args& args, bool json) {
   return 0;
 }
 
+IsoDate Today() {
+  c_Date today;
+  today.SetToday();
+  return IsoDate{today.GetYear(), today.GetMonth(), today.GetDay()};
+}
+
 int RunShow(Args& args, bool json) {
-  IsoDate date = ParseIsoDate(args.Required("a date (YYYY-MM-DD)"));
+  IsoDate date = ParseDate(args.Required("a date"), Today());
   bool rtf = args.Flag("--rtf");
   std::string path = NotesFileOf(args);
   args.Done();
@@ -158,13 +183,31 @@ int RunExport(Args& args, bool json) {
   std::string target = args.RequiredPath("the file to export to");
   auto from = args.Option("--from");
   auto to = args.Option("--to");
+  const bool text = args.Flag("--text");
   std::string path = NotesFileOf(args);
   args.Done();
   int notes = 0;
+  const int first = from ? DayNumberOf(ParseDate(*from, Today())) : INT32_MIN;
+  const int last = to ? DayNumberOf(ParseDate(*to, Today())) : INT32_MAX;
+  if (first > last) throw UsageError("--from is after --to");
+  if (text) {
+    c4_Storage storage;
+    if (!OpenNotes(path, storage)) return 1;
+    c4_View view = GetNotesView(storage);
+    std::string out;
+    for (int row : RowsByDate(view, first, last)) {
+      out += (notes++ ? "\n" : "") + DateText(view.GetInt(row, NoteDateProp())) + "\n" +
+             Utf8(NotePlainText(ReadNoteText(view, row))) + "\n";
+    }
+    if (!korvel::platform::ReplaceFileContents(target, out)) {
+      std::cerr << "korvel notes: cannot write " << target << WriteFailureReason() << '\n';
+      return 1;
+    }
+    if (json) PrintJsonLine(Json{{"file", target}, {"notes", notes}, {"format", "text"}});
+    else std::cout << "wrote " << notes << (notes == 1 ? " note" : " notes") << " as text to " << target << '\n';
+    return 0;
+  }
   if (from || to) {
-    int first = from ? DayNumberOf(ParseIsoDate(*from)) : INT32_MIN;
-    int last = to ? DayNumberOf(ParseIsoDate(*to)) : INT32_MAX;
-    if (first > last) throw UsageError("--from is after --to");
     c4_Storage storage;
     if (!OpenNotes(path, storage)) return 1;
     c4_View view = GetNotesView(storage);
@@ -192,21 +235,97 @@ int RunExport(Args& args, bool json) {
     }
   }
   if (json) PrintJsonLine(Json{{"file", target}, {"notes", notes}});
-  else std::cout << "exported " << notes << (notes == 1 ? " note" : " notes") << " to " << target << '\n';
+  else std::cout << "exported " << notes << (notes == 1 ? " note" : " notes") << " as a notes archive to " << target << '\n';
   return 0;
+}
+
+// Plain text as a note's RTF, as the note editor writes it: one paragraph a line.
+std::string NoteRtf(const std::string& text) {
+  korvel::rtf::Document document;
+  document.paragraphs.clear();
+  std::u32string line;
+  const auto flush = [&] {
+    korvel::rtf::Paragraph paragraph;
+    korvel::rtf::AppendText(paragraph.runs, korvel::rtf::CharFormat{}, line);
+    document.paragraphs.push_back(std::move(paragraph));
+    line.clear();
+  };
+  for (unsigned char c : text) {
+    if (c == '\n') flush();
+    else if (c != '\r') line += static_cast<char32_t>(korvel::codepage::ToUnicode(c));
+  }
+  flush();
+  return korvel::rtf::WriteRtf(document);
+}
+
+int Committed(korvel::host::ReferenceHost& host, const std::string& done, bool json, const std::string& iso) {
+  if (!host.Notes().Commit()) {
+    std::cerr << "korvel notes: could not write the notes file; it is unchanged\n";
+    return 1;
+  }
+  if (json) PrintJsonLine(Json{{"date", iso}, {"done", done}});
+  else std::cout << done << " the note of " << iso << '\n';
+  return 0;
+}
+
+int RunAdd(Args& args, bool json) {
+  const bool replace = args.Flag("--replace");
+  const auto user = args.Option("--user");
+  const IsoDate date = ParseDate(args.Required("a date"), Today());
+  const std::string text = args.Required("the note's text");
+  args.Done();
+  if (text.empty()) throw UsageError("the note's text is empty");
+  korvel::host::ReferenceHost host;
+  if (!OpenUser(host, user, "notes", korvel::host::ReferenceHost::Access::kChange)) return 1;
+  c4_View view = GetNotesView(host.Notes());
+  const int day = DayNumberOf(date);
+  const std::string iso = FormatIsoDate(date.year, date.month, date.day);
+  const int row = FindNote(view, day, false);
+  if (row >= 0 && !replace) {
+    std::cerr << "korvel notes: " << iso << " has a note already (--replace writes over it)\n";
+    return 1;
+  }
+  const bool ok = row >= 0 ? WriteNoteText(view, row, NoteRtf(text)) : AddNote(view, day, NoteRtf(text)) >= 0;
+  if (!ok) {
+    std::cerr << "korvel notes: could not store the note\n";
+    return 1;
+  }
+  return Committed(host, row >= 0 ? "replaced" : "added", json, iso);
+}
+
+int RunDelete(Args& args, bool json) {
+  const bool yes = args.Flag("--yes");
+  const auto user = args.Option("--user");
+  const IsoDate date = ParseDate(args.Required("a date"), Today());
+  args.Done();
+  korvel::host::ReferenceHost host;
+  if (!OpenUser(host, user, "notes", korvel::host::ReferenceHost::Access::kChange)) return 1;
+  c4_View view = GetNotesView(host.Notes());
+  const int day = DayNumberOf(date);
+  const std::string iso = FormatIsoDate(date.year, date.month, date.day);
+  if (FindNote(view, day, false) < 0) {
+    std::cerr << "korvel notes: no note on " << iso << '\n';
+    return 1;
+  }
+  if (!Confirm("notes", "Delete the note of " + iso + "?", yes)) return 1;
+  // Every row of the day goes, empty ones too, so no older row shows up in its place.
+  for (int row = FindNote(view, day, true); row >= 0; row = FindNote(view, day, true)) view.RemoveAt(row);
+  return Committed(host, "deleted", json, iso);
 }
 
 int RunNotes(Args& args) {
   const bool json = args.Flag("--json");
-  std::string verb = args.Required("a verb (list, show or export)");
+  std::string verb = args.Required("a verb (list, show, add, delete or export)");
   if (verb == "list") return RunList(args, json);
   if (verb == "show") return RunShow(args, json);
+  if (verb == "add") return RunAdd(args, json);
+  if (verb == "delete") return RunDelete(args, json);
   if (verb == "export") return RunExport(args, json);
-  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (list, show or export)");
+  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (list, show, add, delete or export)");
 }
 
 }  // namespace
 
-KORVEL_COMMAND("notes", "list, show and export the notes of a notes file", kUsage, RunNotes);
+KORVEL_COMMAND("notes", "the notes of a user or a notes file: list, show, add, delete, export", kUsage, RunNotes);
 
 }  // namespace korvel::cli

@@ -1,6 +1,9 @@
 // korvel plugins: the registered plug-ins -- list them, register or unregister one, and ask one
 // for its events' occurrences in a year or its day information for a date, as the host does.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -184,6 +187,50 @@ int RunOccurrences(Args& args, bool json) {
   return 0;
 }
 
+// A day-information text as a person reads it: its tags are the day-information pane's fonts,
+// so "\t" starts a new line ("\t<FO>" stays on the line, the pane's second column), "<B>" and
+// "<BF>" start the bold title (ANSI bold on a terminal) and "<F>", "<FI>", "<FO>" the plain text.
+std::string PlainDayInfo(const std::string& text, bool ansi) {
+  static const char* const kBold[] = {"<BF>", "<B>"};
+  static const char* const kPlain[] = {"<FI>", "<FO>", "<F>"};
+  std::string out;
+  bool bold = false;
+  const auto endBold = [&] {
+    if (bold && ansi) out += "\x1b[0m";
+    bold = false;
+  };
+  for (size_t i = 0; i < text.size();) {
+    bool tag = false;
+    for (const char* t : kBold)
+      if (text.compare(i, std::strlen(t), t) == 0) {
+        endBold();
+        if (ansi) out += "\x1b[1m";
+        bold = true;
+        i += std::strlen(t);
+        tag = true;
+        break;
+      }
+    if (tag) continue;
+    for (const char* t : kPlain)
+      if (text.compare(i, std::strlen(t), t) == 0) {
+        endBold();
+        i += std::strlen(t);
+        tag = true;
+        break;
+      }
+    if (tag) continue;
+    if (text[i] == '\t') {
+      endBold();
+      out += text.compare(i + 1, 4, "<FO>") == 0 ? " " : "\n  ";
+      ++i;
+      continue;
+    }
+    out += text[i++];
+  }
+  endBold();
+  return out;
+}
+
 int RunDayInfo(Args& args, bool json) {
   const std::string name = args.Required("the plug-in name");
   const IsoDate date = ParseIsoDate(args.Required("the date (YYYY-MM-DD)"));
@@ -213,7 +260,8 @@ int RunDayInfo(Args& args, bool json) {
                          {"date", iso},
                          {"text", has ? Json(body) : Json(nullptr)}});
     } else {
-      std::printf("%s, %s: %s\n", item.c_str(), iso.c_str(), has ? body.c_str() : "(nothing)");
+      std::printf("%s, %s: %s\n", item.c_str(), iso.c_str(),
+                  has ? PlainDayInfo(body, ::isatty(STDOUT_FILENO)).c_str() : "(nothing)");
     }
   }
   return 0;

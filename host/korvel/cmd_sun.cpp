@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "host/korvel/args.h"
 #include "host/korvel/command.h"
 #include "host/korvel/output.h"
+#include "host/korvel/user_files.h"
+#include "library/settings/users.h"
 #include "library/settings/settings_file.h"
 #include "platform/timezone/timezone.h"
 
@@ -165,13 +168,23 @@ Json DayJson(const LocalDay& day) {
   return j;
 }
 
-Place ReadPlace(Args& args) {
+// The place and where it came from ("" when from --lat and --lon).
+Place ReadPlace(Args& args, std::string* source) {
   Place p;
   const std::optional<std::string> lat = args.Option("--lat");
   const std::optional<std::string> lon = args.Option("--lon");
-  const std::optional<std::string> settings = args.OptionPath("--settings");
+  std::optional<std::string> settings = args.OptionPath("--settings");
   if (lat) p.latitude = ParseNumber(*lat, -90.0, 90.0, "latitude");
   if (lon) p.longitude = ParseNumber(*lon, -180.0, 180.0, "longitude");
+  if ((!lat || !lon) && !settings) {
+    // The default user's saved place, as the calendar's own sun times use it.
+    if (const auto user = DefaultUser()) {
+      settings = FileSystemPath(user->settingsFile);
+      *source = "the settings of " + Utf8(user->name);
+    }
+  } else if (settings) {
+    *source = *settings;
+  }
   if (!lat || !lon) {
     if (!settings) throw UsageError("give the place with --lat and --lon, or --settings FILE");
     SettingsGroups groups(false, '/');
@@ -180,7 +193,8 @@ Place ReadPlace(Args& args) {
     const double longitude = groups.reals[RealSettings::Longitude];
     if (latitude == RealSettings::kNotSet || longitude == RealSettings::kNotSet ||
         !(latitude >= -90.0 && latitude <= 90.0) || !(longitude >= -180.0 && longitude <= 180.0))
-      throw UsageError("the settings file \"" + *settings + "\" holds no place; give --lat and --lon");
+      throw UsageError((source->empty() ? "the settings file \"" + *settings + "\"" : *source) +
+                       " holds no place; give --lat and --lon");
     if (!lat) p.latitude = latitude;
     if (!lon) p.longitude = longitude;
   }
@@ -192,9 +206,17 @@ Place ReadPlace(Args& args) {
 
 // --tz takes a zone name (a file of the zone database) or a POSIX rule; a name that climbs out
 // of the database or names no zone is refused rather than silently read as universal time.
-void UseZone(Args& args) {
+// Returns the zone's name: ZONE, else $TZ, else the computer's zone.
+std::string UseZone(Args& args) {
   const std::optional<std::string> zone = args.Option("--tz");
-  if (!zone) return;
+  if (!zone) {
+    if (const char* tz = std::getenv("TZ"); tz && *tz) return Utf8(tz);
+    char link[256] = {};
+    const ssize_t n = ::readlink("/etc/localtime", link, sizeof link - 1);
+    const std::string target = n > 0 ? std::string(link, static_cast<size_t>(n)) : "";
+    const size_t at = target.find("zoneinfo/");
+    return at == std::string::npos ? "of this computer" : target.substr(at + 9);
+  }
   const std::string& z = *zone;
   const bool climbs = z.find("..") != std::string::npos || z[0] == '/' || z[0] == ':';
   if (z.empty() || climbs)
@@ -204,6 +226,7 @@ void UseZone(Args& args) {
   TIME_ZONE_INFORMATION info;
   if (!GetTimeZoneInformationForYear(2000, &info))
     throw UsageError("unknown time zone: \"" + Utf8(z) + "\"");
+  return Utf8(z);
 }
 
 void PrintDayText(const LocalDay& day) {
@@ -215,17 +238,24 @@ void PrintDayText(const LocalDay& day) {
 int RunSun(Args& args) {
   const bool json = args.Flag("--json");
   const std::optional<std::string> month = args.Option("--month");
-  const Place place = ReadPlace(args);
-  UseZone(args);
+  std::string source;
+  const Place place = ReadPlace(args, &source);
+  const std::string zone = UseZone(args);
   std::optional<IsoDate> date;
   std::optional<IsoDate> first;
   if (month) {
     if (month->size() != 7) throw UsageError("--month must be YEAR-MONTH (YYYY-MM): \"" + *month + "\"");
     first = ParseIsoDate(*month + "-01");
   } else {
-    date = ParseIsoDate(args.Required("a date (YYYY-MM-DD) or --month YYYY-MM"));
+    const auto text = args.Next();
+    date = text ? ParseDate(*text, LocalToday()) : LocalToday();
   }
   args.Done();
+  // A place the command chose itself is named, with the zone, so no one reads another town's times.
+  if (!json && !source.empty())
+    std::printf("place %.4f %s, %.4f %s (%s); time zone %s\n", std::fabs(place.latitude),
+                place.latitude < 0 ? "S" : "N", std::fabs(place.longitude), place.longitude < 0 ? "W" : "E",
+                source.c_str(), zone.c_str());
   AstroSetup(place.latitude, place.longitude, place.height, place.twilight);
 
   std::vector<LocalDay> days;
@@ -256,16 +286,18 @@ int RunSun(Args& args) {
 }  // namespace
 
 KORVEL_COMMAND("sun", "sunrise, sunset, twilight, moonrise and moonset of a day or a month",
-               "usage: korvel sun DATE --lat LAT --lon LON [--height M] [--twilight DEG]\n"
+               "usage: korvel sun [DATE] [--lat LAT --lon LON] [--height M] [--twilight DEG]\n"
                "                  [--tz ZONE] [--settings FILE] [--json]\n"
                "       korvel sun --month YYYY-MM --lat LAT --lon LON [...]\n"
                "\n"
-               "DATE (YYYY-MM-DD): the events of that local day, in local time (the computer's\n"
+               "DATE (default today; YYYY-MM-DD, tomorrow, +3d ...): the events of that local day, in local time (the computer's\n"
                "zone, or ZONE such as Europe/Oslo): \"-\" where there is none, \"up all day\" or\n"
                "\"down all day\" where the Sun or the Moon does not cross the horizon.\n"
                "--month: the month table, one line a local day.\n"
                "LAT and LON in degrees, north and east positive; --settings FILE takes them from a\n"
-               "settings file (real settings 0 and 1) when they are not given.  --height in metres\n"
+               "settings file (real settings 0 and 1) when they are not given; without either,\n"
+               "the default user's saved place, which the first line names with the zone.\n"
+               "--height in metres\n"
                "(default 0), --twilight the Sun altitude of twilight (default -18).\n"
                "--json: one object a local day with keys date, sunrise, sunset, twilight_begin,\n"
                "twilight_end, moonrise, moonset (UTC instants, null where there is none) and sun,\n"

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <iostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,15 @@ std::string StationCode(const std::string& text) {
   return code;
 }
 
+// The report's own metric form keeps Fahrenheit first and the pressure trend in inches; for
+// --metric the command shows only the metric value of such pairs ("-3.7 F (-19.8 C)" gives
+// "-19.8 C", "0.03 inches (1.1 hPa)" gives "1.1 hPa").
+std::string MetricOnly(const std::string& line) {
+  static const std::regex kTemperature(R"((-?[0-9]+(\.[0-9]+)?) F \((-?[0-9]+(\.[0-9]+)?) C\))");
+  static const std::regex kInches(R"(([0-9]+(\.[0-9]+)?) inches \(([0-9]+(\.[0-9]+)?) hPa\))");
+  return std::regex_replace(std::regex_replace(line, kTemperature, "$3 C"), kInches, "$3 hPa");
+}
+
 int RunWeather(Args& args) {
   const bool json = args.Flag("--json");
   const bool metric = args.Flag("--metric");
@@ -82,8 +92,11 @@ int RunWeather(Args& args) {
     status = kStatusFailed;
     report.reason = "the reply is not an observation report";
   }
-  const std::vector<std::string> lines =
-      status == kStatusOk ? PlainLines(result.text) : std::vector<std::string>();
+  std::vector<std::string> lines = status == kStatusOk ? PlainLines(result.text) : std::vector<std::string>();
+  if (metric) {
+    for (std::string& line : lines) line = MetricOnly(line);
+    result.temperature = MetricOnly(result.temperature);
+  }
   if (json) {
     Json observed = nullptr;
     if (status == kStatusOk && result.observedAt)
@@ -117,7 +130,8 @@ KORVEL_COMMAND("weather", "the latest observed weather of a station",
                "  weather plug-in's day information shows it.  STATION is the four-letter code\n"
                "  (KJFK).  --server BASE is the address the reports are under (BASE + STATION.TXT;\n"
                "  default " "https://tgftp.nws.noaa.gov/data/observations/metar/decoded/" ").\n"
-               "  --metric gives km/h, km and mm Hg.  Exit status 1 when no report could be had.",
+               "  --metric gives only metric units (C, km/h, km, mm Hg and hPa).  Exit status 1\n"
+               "  when no report could be had.\n",
                RunWeather);
 
 }  // namespace korvel::cli

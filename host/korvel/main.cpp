@@ -41,7 +41,9 @@ void PrintHelp(std::ostream& out) {
     for (size_t i = std::strlen(c.name); i < 12; ++i) out << ' ';
     out << c.summary << '\n';
   }
-  out << "\n\"korvel COMMAND --help\" describes one command.\n";
+  out << "\n\"korvel COMMAND --help\" describes one command; \"korvel --version\" prints the version.\n"
+         "Texts are read and written in UTF-8 and kept in the code page of the locale\n"
+         "(KORVEL_CODEPAGE overrides it); a character that code page cannot hold is refused.\n";
 }
 
 }  // namespace
@@ -53,6 +55,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string name = argv[1];
+  if (name == "--version" || name == "-V") {
+    std::cout << "korvel " << KORVEL_VERSION << '\n';
+    return 0;
+  }
   if (name == "help" || name == "--help" || name == "-h") {
     if (argc > 2) name = argv[2]; else { PrintHelp(std::cout); return 0; }
     argv[2] = const_cast<char*>("--help");

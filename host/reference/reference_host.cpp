@@ -153,6 +153,9 @@ void ReferenceHost::Load() {
   events_.Clear();
   events_.Load(settingsPath_.c_str(), c_EventStore::kLoadEventsFile,
                settings_.packed.Get(14) != 0 /* AutoPurge */, false);
+  // A list deleted earlier is written with the deleted-record name (the file has no mark).
+  for (int i = 0; i < events_.GetListCount(); ++i)
+    if (events_.ListAt(i)->Name() == kDeletedMarker) events_.ListAt(i)->SetDeleted(1);
   notes_ = c4_Storage(FileSystemPath(ReplaceExtension(settingsPath_, ".ndb")), 1);
   LoadPlugins();
   g_reloading = this;

@@ -69,3 +69,9 @@ void ApplyEventPreset(c_Event& ev, EventPreset preset, const c_Date& dialogDate,
   }
   ev.RecomputeFixedDay();
 }
+
+void ApplyRepeatingStart(c_Event& ev, EventPreset preset, bool anchoredInterval, const c_Date& start) {
+  if (preset == EventPreset::kOnce && !anchoredInterval) return;
+  ev.SetNotBefore(start.GetDayNumber());
+  if (preset == EventPreset::kYearly && !anchoredInterval) ev.SetReferenceYear(start.GetYear());
+}

@@ -112,7 +112,8 @@ TEST_F(FreshMachine, AddedEventsShowUnderTodayTomorrowAndLaterHeadings) {
   EXPECT_EQ(rows[1]["text"], "Far");
 
   ASSERT_EQ(Korvel("agenda", &out), 0);
-  EXPECT_NE(out.find("Today -"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nToday "), std::string::npos) << out;
+  EXPECT_EQ(out.find("Today -"), std::string::npos) << out;
   EXPECT_NE(out.find("Dentist"), std::string::npos) << out;
 }
 
@@ -121,7 +122,8 @@ TEST_F(FreshMachine, CommandLineFaultsExitWithTwo) {
   EXPECT_EQ(Korvel("agenda --days 0", &out), 2);
   EXPECT_EQ(Korvel("agenda --from 2025-02-30", &out), 2);
   EXPECT_EQ(Korvel("agenda --bogus", &out), 2);
-  EXPECT_EQ(Korvel("event add Dentist --on tomorrow", &out), 2);
+  EXPECT_EQ(Korvel("event add Dentist --on someday", &out), 2);
+  EXPECT_EQ(Korvel("event add Dentist --on 2025-02-30", &out), 2);
   EXPECT_EQ(Korvel("agenda --user nobody", &out), 1);
   EXPECT_NE(out.find("no user named"), std::string::npos);
 }

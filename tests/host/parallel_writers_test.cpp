@@ -54,17 +54,29 @@ TEST(ParallelWriters, TwentyAddsAtOnceKeepTwentyEvents) {
   };
   for (const Case c : {Case{"existing user", true}, Case{"fresh machine", false}}) {
     KorvelSandbox box;
-    if (c.existingUser) ASSERT_EQ(box.Run("event add Before --on 2025-03-01").status, 0);
+    std::string before;
+    if (c.existingUser) before = box.Run("event add Before --on 2025-03-01").out.substr(0, 38);
     std::vector<pid_t> writers;
     std::multiset<std::string> expected;
-    if (c.existingUser) expected.insert("Before");
     for (int i = 0; i < 20; ++i) {
       const std::string text = "Parallel " + std::to_string(i);
       writers.push_back(Start(box, "event add " + ShellQuote(text) + " --on 2025-03-05"));
       expected.insert(text);
+      // Meanwhile a second process edits an event that was there before, again and again.
+      if (c.existingUser && i % 4 == 0)
+        writers.push_back(Start(box, "event edit " + before + " --text " + ShellQuote("Edited " + std::to_string(i))));
     }
+    // The edits ran in some order; the event holds the text of one of them and nothing is lost.
     for (pid_t pid : writers) EXPECT_EQ(Wait(pid), 0) << c.name;
-    EXPECT_EQ(EventTexts(box), expected) << c.name;
+    std::multiset<std::string> texts = EventTexts(box);
+    if (c.existingUser) {
+      std::string edited;
+      for (const std::string& t : texts)
+        if (t.rfind("Edited ", 0) == 0) edited = t;
+      EXPECT_FALSE(edited.empty()) << c.name;
+      texts.erase(edited);
+    }
+    EXPECT_EQ(texts, expected) << c.name;
     // One user, however many first runs raced.
     auto users = box.Run("user list --json");
     EXPECT_EQ(JsonLines(users.out).size(), 1u) << c.name << users.out;

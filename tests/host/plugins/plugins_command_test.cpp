@@ -87,6 +87,9 @@ TEST_F(PluginsCommand, RegisterAndAskAPluginWithTimesAndDayInformation) {
             Korvel("plugins dayinfo KVSampleModule 2024-01-01 --json").out);
   EXPECT_EQ("Sample notes, 2024-01-02: (nothing)\n",
             Korvel("plugins dayinfo KVSampleModule 2024-01-02").out);
+  // For people the pane's tags become lines (not a terminal here, so no bold).
+  EXPECT_EQ("Sample notes, 2024-01-01: New Year\n  First day of the year\n",
+            Korvel("plugins dayinfo KVSampleModule 2024-01-01").out);
 }
 
 TEST_F(PluginsCommand, FaultsAreReported) {

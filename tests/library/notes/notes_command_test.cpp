@@ -56,7 +56,7 @@ TEST(NotesCommand, ListShowAndExport) {
       {"list --file " + Fixture("README.md"), 1, ""},
       {"frobnicate" + edited, 2, ""},
       {"export " + archive + " --from 2024-01-12 --to 2024-01-31" + edited, 0,
-       "exported 2 notes to " + archive + "\n"},
+       "exported 2 notes as a notes archive to " + archive + "\n"},
       {"list --file " + archive, 0,
        "2024-01-14  " + korvel::testing::Letters(12000) + "\n2024-01-21  second, edited " +
            korvel::testing::Letters(200) + "\n"},

@@ -40,16 +40,16 @@ TEST_F(WeatherCommandTest, PrintsTheReportAsTheDayInformationShowsIt) {
             "Latest Weather\n"
             "New York, Kennedy International Airport, NY, United States\n"
             "Taken at:  12/18/2026 11:30 PM\n"
-            "Temperature:  -3.7 F (-19.8 C)\n"
-            "Windchill:  -20 F (-29 C)\n"
-            "Dew Point:  -11.9 F (-24.4 C)\n"
+            "Temperature:  -19.8 C\n"
+            "Windchill:  -29 C\n"
+            "Dew Point:  -24.4 C\n"
             "Wind:  from the NW (320 degrees) at: 20 km/h (11 KT) gusting to 46 km/h (25 KT)\n"
             "Sky conditions:  mostly cloudy\n"
             "Weather:  light snow\n"
             "Visibility:  16 km\n"
             "Humidity:  68%\n"
             "Pressure (alt):  769 mm Hg  (1026 hPa)\n"
-            "Pressure trend:  0.03 inches (1.1 hPa) higher than 3 hour ago\n");
+            "Pressure trend:  1.1 hPa higher than 3 hour ago\n");
   ASSERT_EQ(server_.RequestCount(), 1);
   EXPECT_NE(server_.Requests()[0].find("Pragma: no-cache"), std::string::npos);
 }
