@@ -30,6 +30,9 @@ char16_t ToUnicode(unsigned char byte, int codePage);
 bool FromUnicode(char32_t c, unsigned char* byte);
 bool FromUnicode(char32_t c, unsigned char* byte, int codePage);
 
+// A character's UTF-8 bytes, appended.
+void AppendUtf8(std::string& out, char32_t c);
+
 // For display: undefined bytes become U+FFFD.
 std::string ToUtf8(std::string_view text);
 std::string ToUtf8(std::string_view text, int codePage);

@@ -1,5 +1,7 @@
 #include "platform/rtf/document.h"
 
+#include "platform/codepage/codepage.h"
+
 namespace korvel::rtf {
 
 void AppendText(std::vector<Run>& runs, const CharFormat& format, std::u32string_view text) {
@@ -32,23 +34,7 @@ std::u32string VisibleText(const Document& document) {
 std::string ToUtf8(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (char32_t c : text) korvel::codepage::AppendUtf8(out, c);
   return out;
 }
 

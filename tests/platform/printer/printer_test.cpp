@@ -202,9 +202,9 @@ TEST_F(PrinterTest, AnAbortedOrFailedDocumentLeavesNoFile) {
     StartPage(dc);
     TextOutA(dc, 0, 0, "page one", 8);
     int ended = EndPage(dc);
-    if (c.how == 0) EXPECT_EQ(AbortDoc(dc), 1);
-    if (c.how == 1) EXPECT_EQ(ended, SP_APPABORT);
-    if (c.how == 2) EXPECT_EQ(EndDoc(dc), SP_ERROR) << "could not be handed over";
+    if (c.how == 0) { EXPECT_EQ(AbortDoc(dc), 1); }
+    if (c.how == 1) { EXPECT_EQ(ended, SP_APPABORT); }
+    if (c.how == 2) { EXPECT_EQ(EndDoc(dc), SP_ERROR) << "could not be handed over"; }
     DeleteDC(dc);
     std::vector<std::string> want{"old.pdf"};
     if (c.how == 2) want = {"folder", "old.pdf"};
