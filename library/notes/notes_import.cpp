@@ -457,7 +457,8 @@ void OpenImportForTrying(HWND owner) {
   c4_Storage archive;
   c4_View view = GetNotesView(archive);
   for (int i = 0; i < 3; ++i) AddNote(view, c_Date(1, 1 + i, 2025).GetDayNumber(), "{\\rtf1 A sample note\\par}");
-  RunImportDialog(owner, notes, archive);
+  const ImportCounts counts = RunImportDialog(owner, notes, archive);
+  win::ReportDialogResult("\"added\": " + std::to_string(counts.added));
 }
 
 void OpenDuplicateForTrying(HWND owner) {
@@ -465,7 +466,12 @@ void OpenDuplicateForTrying(HWND owner) {
   c4_View view = GetNotesView(notes);
   const int day = c_Date(1, 2, 2025).GetDayNumber();
   AddNote(view, day, "{\\rtf1 The existing note, \\b bold\\b0  and plain.\\par}");
-  RunDuplicateDialog(owner, view, day, 0, "{\\rtf1 The imported note, \\i in italics\\i0 .\\par}");
+  const DuplicateAnswer answer =
+      RunDuplicateDialog(owner, view, day, 0, "{\\rtf1 The imported note, \\i in italics\\i0 .\\par}");
+  if (answer.mode == kStopImport) return;
+  const char* edit = answer.edit == DuplicateEdit::kStored ? "stored" : answer.edit == DuplicateEdit::kRemoved ? "removed" : "unchanged";
+  win::ReportDialogResult("\"mode\": " + std::to_string(answer.mode) + ", \"existing\": \"" + edit + "\"" +
+                          (view.GetSize() ? ", \"text\": " + win::JsonQuoted(NotePlainText(ReadNoteText(view, 0))) : ""));
 }
 
 KORVEL_DIALOG_TEMPLATE(kImport, OpenImportForTrying);
