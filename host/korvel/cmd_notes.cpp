@@ -16,6 +16,7 @@
 #include "host/korvel/output.h"
 #include "host/korvel/terminal.h"
 #include "host/korvel/user_files.h"
+#include "library/frame/note_entry.h"
 #include "library/notes/note_text.h"
 #include "library/notes/notes_export.h"
 #include "library/notes/notes_import.h"
@@ -39,6 +40,7 @@ const char kUsage[] =
     "       korvel notes delete DATE [--yes] [--user NAME]\n"
     "       korvel notes export FILE [--from DATE] [--to DATE] [--text] [--file PATH | --user NAME] [--json]\n"
     "       korvel notes import FILE [--mode N] [--user NAME] [--json]\n"
+    "       korvel notes edit [--user NAME]\n"
     "\n"
     "  list    every note, by date: the day and its plain text (RTF control words removed);\n"
     "          a user without a notes file has none\n"
@@ -55,6 +57,8 @@ const char kUsage[] =
     "          the duplicate dialog, in a window; 1 puts the imported note above the old one,\n"
     "          2 below it, 3 replaces the old one, 4 keeps the old one.  Prints the counts of\n"
     "          notes added, merged, replaced and kept.  The archive is only read\n"
+    "  edit    the master note list in a window: filter, add, edit, delete, import and export\n"
+    "          the user's notes; they are saved when the window closes\n"
     "\n"
     "  DATE    YYYY-MM-DD, today, tomorrow, yesterday, +3d, -2w, monday or next monday\n"
     "\n"
@@ -427,20 +431,46 @@ int RunDelete(Args& args, bool json) {
   return Committed(host, "deleted", json, iso);
 }
 
+int RunEdit(Args& args) {
+  const auto user = args.Option("--user");
+  args.Done();
+#ifdef KORVEL_HAVE_WX_BACKEND
+  korvel::host::ReferenceHost host;
+  // The list saves the user's notes: the lock is held until the window closes.
+  if (!OpenUser(host, user, "notes", korvel::host::ReferenceHost::Access::kChange)) return 1;
+  if (!korvel::win::StartWindowed()) {
+    std::cerr << "korvel notes: no display to open a window on (is DISPLAY set?)\n";
+    return 1;
+  }
+  NoteMasterEntry(host.MainWindow(), 0, host.Context());
+  korvel::win::StopWindowed();
+  if (!host.Notes().Commit()) {
+    std::cerr << "korvel notes: could not write the notes file; it is unchanged\n";
+    return 1;
+  }
+  return 0;
+#else
+  (void)user;
+  std::cerr << "korvel notes: this korvel was built without the window backend (wxWidgets)\n";
+  return 1;
+#endif
+}
+
 int RunNotes(Args& args) {
   const bool json = args.Flag("--json");
-  std::string verb = args.Required("a verb (list, show, add, delete, export or import)");
+  std::string verb = args.Required("a verb (list, show, add, delete, export, import or edit)");
   if (verb == "list") return RunList(args, json);
   if (verb == "show") return RunShow(args, json);
   if (verb == "add") return RunAdd(args, json);
   if (verb == "delete") return RunDelete(args, json);
   if (verb == "export") return RunExport(args, json);
   if (verb == "import") return RunImport(args, json);
-  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (list, show, add, delete, export or import)");
+  if (verb == "edit") return RunEdit(args);
+  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (list, show, add, delete, export, import or edit)");
 }
 
 }  // namespace
 
-KORVEL_COMMAND("notes", "the notes of a user or a notes file: list, show, add, delete, export, import", kUsage, RunNotes);
+KORVEL_COMMAND("notes", "the notes of a user or a notes file: list, show, add, delete, export, import, edit", kUsage, RunNotes);
 
 }  // namespace korvel::cli

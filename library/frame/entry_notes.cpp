@@ -5,3 +5,7 @@
 KV_EXPORT_C void KVImportNotes(HWND parent, HostContext* context) { ImportNotesEntry(parent, context); }
 
 KV_EXPORT_C void KVExportNotes(HWND parent, HostContext* context) { ExportNotesEntry(parent, context); }
+
+KV_EXPORT_C void KVNoteMaster(HWND parent, LPARAM dialogParam, HostContext* context) {
+  NoteMasterEntry(parent, dialogParam, context);
+}

@@ -7,3 +7,5 @@
 KV_EXPORT_C void KVImportNotes(HWND parent, HostContext* context);
 // Copies the user's notes file to a name the user chooses.
 KV_EXPORT_C void KVExportNotes(HWND parent, HostContext* context);
+// The master note list; dialogParam reaches the dialog as its creation parameter.
+KV_EXPORT_C void KVNoteMaster(HWND parent, LPARAM dialogParam, HostContext* context);

@@ -9,9 +9,9 @@ namespace korvel::notes {
 
 namespace {
 
-constexpr int kSampleEditor = 101;
+constexpr int kSampleEditor = kSampleNoteEditor;
 
-const char kSampleName[] = "DLG_NOTESAMPLE";
+const char* const kSampleName = kSampleNoteName;
 
 const win::DialogTemplate kSample{
     kSampleName, "Korvel - Note", 260, 160,

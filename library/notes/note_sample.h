@@ -5,6 +5,10 @@
 
 namespace korvel::notes {
 
+// The sample's template and its rich-edit control.
+inline constexpr const char* kSampleNoteName = "DLG_NOTESAMPLE";
+constexpr int kSampleNoteEditor = 101;
+
 // The note the sample shows, as a rich-edit control streams it out.
 extern const char kSampleNoteRtf[];
 
