@@ -38,6 +38,8 @@ constexpr COLORREF kProgressColour = 0x00FFFF80;
 constexpr COLORREF kWindowColour = 0x00FFFFFF;
 constexpr COLORREF kShadowColour = 0x00808080;
 constexpr COLORREF kTextColour = 0x00000000;
+// The notes' margins in their controls, in pixels.
+constexpr int kNoteMargin = 6;
 // A caret position past any text: the controls put it at the end.
 constexpr int kTextEnd = INT_MAX;
 
@@ -237,6 +239,8 @@ INT_PTR DuplicateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         SendDlgItemMessageA(dialog, kDupModes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kModeTexts[mode]));
       SendDlgItemMessageA(dialog, kDupModes, CB_SETCURSEL, kPromptForChanges, 0);
       HWND imported = GetDlgItem(dialog, kDupImported);
+      for (int id : {kDupExisting, kDupImported})
+        SendDlgItemMessageA(dialog, id, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(kNoteMargin, kNoteMargin));
       win::StreamInRtf(imported, run->imported);
       SendMessageA(imported, EM_SETREADONLY, TRUE, 0);
       SendMessageA(imported, EM_SETSEL, 0, -1);

@@ -1215,7 +1215,27 @@ class WxBackend : public c_UiBackend {
         long style = (w->style & LBS_EXTENDEDSEL) ? wxLB_EXTENDED : (w->style & LBS_MULTIPLESEL) ? wxLB_MULTIPLE : wxLB_SINGLE;
         if (w->style & LBS_OWNERDRAWFIXED) {
           auto* l = new OwnerDrawnList(parent, h, at, size, multi ? wxLB_MULTIPLE : 0);
-          l->Bind(wxEVT_LISTBOX, [h, l](wxCommandEvent&) { if (!g_syncing) user::Select(h, l->GetSelection()); });
+          l->Bind(wxEVT_LISTBOX, [h, l, multi](wxCommandEvent&) {
+            if (g_syncing) return;
+            if (!multi) {
+              user::Select(h, l->GetSelection());
+              return;
+            }
+            // A plain click leaves one row selected: one selection, as a click on our list makes,
+            // rather than a change a row at a time (the dialog would hear a selection of none in
+            // between).  Ctrl and shift clicks add and remove rows.
+            std::vector<int> chosen;
+            for (size_t i = 0; i < l->GetItemCount(); ++i)
+              if (l->IsSelected(i)) chosen.push_back(static_cast<int>(i));
+            c_Window* s = WindowState(h);
+            if (!s) return;
+            if (chosen.size() == 1) {
+              user::Select(h, chosen.front());
+              return;
+            }
+            for (size_t i = 0; i < l->GetItemCount() && i < s->items.size(); ++i)
+              if (l->IsSelected(i) != s->items[i].selected) user::ToggleSelect(h, static_cast<int>(i));
+          });
           l->Bind(wxEVT_LISTBOX_DCLICK, [h, l](wxCommandEvent&) { user::DoubleClick(h, l->GetSelection()); });
           return l;
         }
@@ -1470,7 +1490,12 @@ class WxBackend : public c_UiBackend {
     } else if (auto* v = dynamic_cast<wxVListBox*>(widget)) {
       // The rows first: a selection can be mirrored before the items it points into.
       if (v->GetItemCount() != w->items.size()) v->SetItemCount(w->items.size());
-      v->SetSelection(w->current >= 0 && static_cast<std::size_t>(w->current) < w->items.size() ? w->current : -1);
+      if (v->HasMultipleSelection()) {
+        for (std::size_t i = 0; i < w->items.size(); ++i)
+          if (v->IsSelected(i) != w->items[i].selected) v->Select(i, w->items[i].selected);
+      } else {
+        v->SetSelection(w->current >= 0 && static_cast<std::size_t>(w->current) < w->items.size() ? w->current : -1);
+      }
       v->Refresh();
     } else if (auto* tree = dynamic_cast<LayerTree*>(widget)) {
       tree->MirrorSelection(*w);
