@@ -1,10 +1,9 @@
 #include "library/notes/note_editor.h"
 
-#include <cairo.h>
-
 #include <cstring>
 
 #include "library/settings/background_fill.h"
+#include "library/ui/bitmaps.h"
 #include "library/ui/font_chooser.h"
 #include "platform/canvas/canvas.h"
 #include "platform/windows/common_dialogs.h"
@@ -224,16 +223,6 @@ void SetEditorDefaultFont(HWND editor, const FontSpec& font) {
 
 namespace {
 
-Image Clear() {
-  Image image(kPictureSide, kPictureSide);
-  Canvas canvas(image);
-  cairo_t* cr = canvas.Context();
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(cr);
-  image.MarkDirty();
-  return image;
-}
-
 void Letter(Canvas& canvas, const char* text, int weight, bool italic, bool underline, bool strike,
             kv::canvas::ColorRef colour) {
   kv::canvas::FontFace face{"Times New Roman", -14, weight, italic, underline, strike};
@@ -320,7 +309,7 @@ void Paint(Canvas& c, int command, kv::canvas::ColorRef ink, bool disabled) {
 }  // namespace
 
 Image DrawToolbarPicture(int command, bool disabled) {
-  Image image = Clear();
+  Image image = ui::TransparentImage(kPictureSide, kPictureSide);
   if (command < 0 || command >= kToolbarButtons) return image;
   Canvas canvas(image);
   Paint(canvas, command, disabled ? Rgb(160, 160, 160) : Rgb(0, 0, 0), disabled);

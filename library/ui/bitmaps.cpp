@@ -15,15 +15,7 @@ using kv::canvas::Image;
 using kv::canvas::Rect;
 using kv::canvas::Rgb;
 
-Image Transparent(int width, int height) {
-  Image image(width, height);
-  Canvas canvas(image);
-  cairo_t* cr = canvas.Context();
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(cr);
-  image.MarkDirty();
-  return image;
-}
+Image Transparent(int width, int height) { return TransparentImage(width, height); }
 
 Image CheckMark() {
   Image image = Transparent(24, 20);
@@ -94,6 +86,16 @@ Image DragCursor() {
 }
 
 }  // namespace
+
+kv::canvas::Image TransparentImage(int width, int height) {
+  Image image(width, height);
+  Canvas canvas(image);
+  cairo_t* cr = canvas.Context();
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  image.MarkDirty();
+  return image;
+}
 
 kv::canvas::Image DrawResourceBitmap(const std::string& name) {
   if (name == "BMP_NB") return CheckMark();

@@ -12,6 +12,8 @@ namespace korvel::ui {
 // "ICO_KORVEL", "AVI_SEARCH" (the search animation's strip of eight frames), "CUR_DRAG" (the
 // drag-scrolling pointer); an empty image for any other name.
 kv::canvas::Image DrawResourceBitmap(const std::string& name);
+// A picture of that size with every pixel transparent, to draw a bitmap of ours on.
+kv::canvas::Image TransparentImage(int width, int height);
 std::vector<std::string> ResourceBitmapNames();
 
 }  // namespace korvel::ui
