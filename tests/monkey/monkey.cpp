@@ -62,6 +62,11 @@ const KnownItem kKnownItems[] = {
     //   kv_monkey --do click@100,40 --do wait:400 -- korvel dialog DLG_ASSIGNGROUP
     {"gtk_widget_get_visible: assertion 'GTK_IS_WIDGET (widget)' failed",
      "a window closed while its drop-down list is open: the toolkit lays out a gone widget on every frame"},
+    // Found by this test in the file chooser the master note list's "Import..." and "Export..."
+    // open (gone when those two buttons do nothing), not mended yet: replay with
+    //   kv_monkey --seed 22 --actions 250 -- korvel dialog DLG_NOTEMASTER
+    {"gtk_tree_model_get_iter_first: assertion 'GTK_IS_TREE_MODEL (tree_model)' failed",
+     "the toolkit's file chooser, under random input, asks a list that has no model"},
 };
 
 // What makes a line of the program's output a failure.

@@ -348,6 +348,9 @@ class OwnerDrawnList : public wxVListBox {
     // an empty list has nowhere to move.
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
       if (GetItemCount() == 0 && IsMovingKey(e.GetKeyCode())) return;
+      // With several selections Space toggles the current row, and asserts when there is none
+      // (after a fill, before the user picked a row).
+      if (HasMultipleSelection() && e.GetKeyCode() == WXK_SPACE && !HasCurrent()) return;
       e.Skip();
     });
   }
@@ -357,6 +360,11 @@ class OwnerDrawnList : public wxVListBox {
     PaintItemOnto(dc, handle_, static_cast<int>(n), IsSelected(n) ? ODS_SELECTED : 0, rect);
   }
   wxCoord OnMeasureItem(size_t) const override { return 18; }
+  bool HasCurrent() const {
+    for (size_t i = 0; i < GetItemCount(); ++i)
+      if (IsCurrent(i)) return true;
+    return false;
+  }
   static bool IsMovingKey(int key) {
     switch (key) {
       case WXK_HOME: case WXK_END: case WXK_PAGEUP: case WXK_PAGEDOWN: case WXK_UP: case WXK_DOWN:
