@@ -1105,6 +1105,8 @@ class WxBackend : public c_UiBackend {
 
   bool OpenAddress(const std::string& address) override {
     if (SpawnOpener(address)) return true;
+    // A failure is the caller's to tell, in its own words; the toolkit's log box stays shut.
+    wxLogNull quiet;
     return wxLaunchDefaultBrowser(wxString::FromUTF8(address.c_str()));
   }
 
