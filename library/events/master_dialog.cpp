@@ -145,6 +145,9 @@ c_EventStore& Store(MasterState& s) { return *s.host->dialog.store; }
 
 bool Alphabetical(MasterState& s) { return Ticked(s.dialog, kMelAlphabetize); }
 
+// "Today" of the date filters: the current date the library was given.
+int Today(MasterState& s) { return s.host->dialog.currentDate.GetDayNumber(); }
+
 MasterFilters ReadFilters(MasterState& s) {
   HWND w = s.dialog;
   MasterFilters f;
@@ -193,7 +196,7 @@ void EnableBefore(MasterState& s) {
   const bool on = Ticked(s.dialog, kMelObsoleteOn) && Choice(s.dialog, kMelObsoleteChoice) == kObsoleteOnly;
   Enable(s.dialog, kMelBeforeLabel, on);
   EnableDate(s.dialog, kMelBefore, on);
-  if (!on) SetDateValue(s.dialog, kMelBefore, 0);
+  if (!on) SetDateValue(s.dialog, kMelBefore, Today(s));
 }
 
 void FillChoices(MasterState& s) {
@@ -221,8 +224,8 @@ void StartMaster(HWND w, MasterState& s) {
   PrepareRowList(s.list);
   s.loading = true;
   const int day = s.host->startDay;
-  korvel::ui::CreateDateControl(w, kMelDate, kMelDateFrame, day);
-  korvel::ui::CreateDateControl(w, kMelBefore, kMelBeforeFrame, 0);
+  korvel::ui::CreateDateControl(w, kMelDate, kMelDateFrame, day ? day : Today(s));
+  korvel::ui::CreateDateControl(w, kMelBefore, kMelBeforeFrame, Today(s));
   EnableDate(w, kMelDate, day != 0);
   EnableDate(w, kMelBefore, false);
   Enable(w, kMelBeforeLabel, false);
@@ -250,7 +253,7 @@ void FilterTicked(MasterState& s, int box) {
   switch (box) {
     case kMelDateOn:
       EnableDate(w, kMelDate, on);
-      if (!on) SetDateValue(w, kMelDate, 0);
+      if (!on) SetDateValue(w, kMelDate, Today(s));
       break;
     case kMelTextOn:
       Enable(w, kMelText, on);
@@ -278,7 +281,7 @@ void ClearFilters(MasterState& s) {
   }
   SetDlgItemTextA(w, kMelText, "");
   Enable(w, kMelText, false);
-  SetDateValue(w, kMelDate, 0);
+  SetDateValue(w, kMelDate, Today(s));
   EnableDate(w, kMelDate, false);
   EnableBefore(s);
   s.loading = false;
