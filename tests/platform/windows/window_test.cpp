@@ -505,7 +505,8 @@ TEST(CommonDialogTest, ClipboardColourAndHelp) {
   EXPECT_FALSE(OpenAddress("/bin/sh"));
   EXPECT_FALSE(OpenAddress("https://x.org/ ; rm -rf ~"));
   EXPECT_FALSE(OpenAddress("file:///etc/passwd"));
-  EXPECT_EQ(ui.OpenedAddresses(), std::vector<std::string>{"https://korvel.example.org/"});
+  // Both attempts are recorded, the refused one too.
+  EXPECT_EQ(ui.OpenedAddresses(), (std::vector<std::string>{"https://korvel.example.org/", "https://korvel.example.org/"}));
 }
 
 }  // namespace
