@@ -6,7 +6,6 @@ namespace korvel::sync {
 namespace {
 
 constexpr std::size_t kMaxReplyBytes = 256u << 20;  // a multistatus of a very large calendar
-constexpr long kRequestTimeoutMilliseconds = 120000;
 constexpr std::size_t kFetchBatch = 250;           // items a calendar-multiget asks for at once
 constexpr long kMultistatus = 207;
 
@@ -44,9 +43,11 @@ std::string Unquote(std::string etag) {
 std::string OriginOf(const std::string& url) { return http::UrlOrigin(url); }
 
 c_CalDavClient::c_CalDavClient(Account account) : account_(std::move(account)) {
+  // The URL in the spelling its hrefs resolve to, so that a calendar is known by one URL.
+  if (const std::string normal = http::ResolveUrl(account_.url, account_.url); !normal.empty()) account_.url = normal;
   origin_ = OriginOf(account_.url);
   http_.SetMaxBodyBytes(kMaxReplyBytes);
-  http_.SetTimeoutMilliseconds(kRequestTimeoutMilliseconds);
+  http_.SetTimeoutMilliseconds(account_.timeoutMilliseconds);
   http_.SetCertificateAuthorities(account_.caFile);
   // Redirects are not followed: each would be a second place the credentials could go.
   http_.SetMaxRedirects(0);

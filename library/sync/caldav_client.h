@@ -22,6 +22,7 @@ struct Account {
   std::string password;  // never written anywhere by this client
   std::string caFile;    // authorities to trust for https ("" for the system's)
   http::AuthScheme scheme = http::AuthScheme::kBasicOrDigest;
+  long timeoutMilliseconds = 120000;  // for each request
 };
 
 struct CalendarInfo {

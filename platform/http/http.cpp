@@ -278,7 +278,8 @@ std::string ResolveUrl(const std::string& base, const std::string& reference) {
   if (!u || curl_url_set(u.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK) return "";
   const std::string scheme = Part(u.get(), CURLUPART_SCHEME);
   if (scheme != "http" && scheme != "https") return "";
-  return Part(u.get(), CURLUPART_URL);
+  // One spelling for one place: the scheme's own port is left out.
+  return Part(u.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT);
 }
 
 std::string UrlOrigin(const std::string& url) {

@@ -103,7 +103,7 @@ class c_HttpClient {
 };
 
 // A reference (absolute, or relative like "/cal/a.ics") resolved against an absolute http or
-// https URL; "" when either cannot be read.
+// https URL, without the scheme's own port; "" when either cannot be read.
 std::string ResolveUrl(const std::string& base, const std::string& reference);
 // "scheme://host:port" of an http or https URL (the port always written), "" for anything else.
 std::string UrlOrigin(const std::string& url);
