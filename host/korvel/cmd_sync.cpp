@@ -82,7 +82,7 @@ std::string NowText() {
 }
 
 bool OpenSyncUser(ReferenceHost& host, const char* verb, ReferenceHost::Access access) {
-  return OpenUser(host, std::nullopt, std::string("sync ") + verb, access);
+  return OpenUser(host, std::nullopt, *verb ? std::string("sync ") + verb : std::string("sync"), access);
 }
 
 int RunSetup(Args& args) {
