@@ -104,8 +104,7 @@ PageMemory& MemoryOf(HWND page) { return Memories()[page]; }
 
 // ---- templates ----
 
-// The toolkit's arrows are two buttons side by side: narrower, they are cut.
-constexpr int kSpinWidth = 36;
+constexpr int kSpinWidth = 10;
 
 struct Placement {
   int x, y;
@@ -257,11 +256,11 @@ DialogTemplate NotesTemplate() {
   c.push_back({kShiftActive + kLabelOffset, ControlKind::Static, "Shift active title vertically", 12, 218, 130, 10});
   c.push_back({kShiftActive, ControlKind::Edit, "", 146, 216, 36, 14, WS_TABSTOP | KVES_SIGNED});
   c.push_back({kShiftActive + kSpinOffset, ControlKind::Spin, "", 182, 216, kSpinWidth, 14});
-  c.push_back({kShiftActive + kAfterOffset, ControlKind::Static, "(pixels)", 222, 218, 40, 10});
+  c.push_back({kShiftActive + kAfterOffset, ControlKind::Static, "(pixels)", 196, 218, 40, 10});
   c.push_back({kShiftInactive + kLabelOffset, ControlKind::Static, "Shift inactive title vertically", 12, 236, 130, 10});
   c.push_back({kShiftInactive, ControlKind::Edit, "", 146, 234, 36, 14, WS_TABSTOP | KVES_SIGNED});
   c.push_back({kShiftInactive + kSpinOffset, ControlKind::Spin, "", 182, 234, kSpinWidth, 14});
-  c.push_back({kShiftInactive + kAfterOffset, ControlKind::Static, "(pixels)", 222, 236, 40, 10});
+  c.push_back({kShiftInactive + kAfterOffset, ControlKind::Static, "(pixels)", 196, 236, 40, 10});
   return Page(kPageNotes, std::move(c));
 }
 
