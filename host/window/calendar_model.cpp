@@ -77,17 +77,23 @@ CalendarView SelectDay(const CalendarView& view, const c_Date& day) {
 CalendarView MoveView(const CalendarView& view, Move move, const c_Date& today) {
   c_Date day = view.selected;
   day.Normalize();
+  // The calendar ends where c_Date's range ends: a step past either end stays put.
+  const int first = c_Date(1, 1, kFirstYear).GetDayNumber(), last = c_Date(12, 31, kLastYear).GetDayNumber();
+  const int at = day.GetDayNumber();
+  const auto by = [&](int days) { return at + days >= first && at + days <= last ? day + days : day; };
   switch (move) {
-    case Move::kLeft: day = day - 1; break;
-    case Move::kRight: day = day + 1; break;
-    case Move::kUp: day = day - 7; break;
-    case Move::kDown: day = day + 7; break;
-    case Move::kPrevMonth: day.PrevMonth(); break;
-    case Move::kNextMonth: day.NextMonth(); break;
+    case Move::kLeft: day = by(-1); break;
+    case Move::kRight: day = by(1); break;
+    case Move::kUp: day = by(-7); break;
+    case Move::kDown: day = by(7); break;
+    case Move::kPrevMonth:
+      if (day.GetYear() > kFirstYear || day.GetMonth() > 1) day.PrevMonth();
+      break;
+    case Move::kNextMonth:
+      if (day.GetYear() < kLastYear || day.GetMonth() < 12) day.NextMonth();
+      break;
     case Move::kToday: day = today; break;
   }
-  // The calendar ends where c_Date's range ends: a step past it stays put.
-  if (day.GetYear() < kFirstYear || day.GetYear() > kLastYear) return view;
   return SelectDay(view, day);
 }
 

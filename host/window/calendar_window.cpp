@@ -219,7 +219,9 @@ void c_CalendarWindow::RunCommand(UINT command) {
     Changing([&](HostContext* context) {
       // The files were read again: the event is found again by its place among the day's.
       std::vector<c_Event*> events = EventsOfSelectedDay();
-      if (index < static_cast<int>(events.size())) KVEditSingle(window_, events[index], context);
+      // The library edits the host's event in place; saving the store is the host's part.
+      if (index < static_cast<int>(events.size()) && KVEditSingle(window_, events[index], context) == 1)
+        host_.SaveEvents();
     });
     return;
   }
