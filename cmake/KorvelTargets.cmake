@@ -34,7 +34,7 @@ endfunction()
 
 # korvel_test(NAME SOURCES ... [LIBS ...]): a GoogleTest program, each test registered with CTest.
 function(korvel_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "WINDOWS" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -50,7 +50,8 @@ function(korvel_test name)
   # Tests that show real windows share one X display (and its one pointer and keyboard): they
   # take turns, so one test's windows never lie over another's or take its clicks.
   set(lock "")
-  if("kv_platform_windows_wx" IN_LIST A_LIBS OR "kv_platform_tray_wx" IN_LIST A_LIBS)
+  # (WINDOWS marks a test whose programs show them, korvel dialog for one.)
+  if(A_WINDOWS OR "kv_platform_windows_wx" IN_LIST A_LIBS OR "kv_platform_tray_wx" IN_LIST A_LIBS)
     set(lock PROPERTIES RESOURCE_LOCK x_display)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${lock})

@@ -27,7 +27,10 @@ const win::DialogTemplate kAbout{
         {IDOK, ControlKind::OwnerDrawButton, "OK", 75, 84, 50, 20, WS_TABSTOP},
     }};
 
-void OpenForTrying(HWND owner) { ShowAboutBox(owner); }
+void OpenForTrying(HWND owner) {
+  ShowAboutBox(owner);
+  win::ReportDialogResult("\"closed\": true");
+}
 
 KORVEL_DIALOG_TEMPLATE(kAbout, OpenForTrying);
 

@@ -142,7 +142,11 @@ INT_PTR AppearanceProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
 
 void OpenForTrying(HWND owner) {
   static SettingsGroups settings(false, '/');
-  EditDialogAppearance(owner, settings, 1 << 24);
+  if (EditDialogAppearance(owner, settings, 1 << 24)) {
+    const DialogScheme scheme = SchemeFromSettings(settings);
+    win::ReportDialogResult("\"background_image\": " + win::JsonQuoted(scheme.background.image) +
+                            ", \"invert_buttons\": " + (scheme.invertPressed ? "true" : "false"));
+  }
 }
 
 KORVEL_DIALOG_TEMPLATE(kAppearance, OpenForTrying);

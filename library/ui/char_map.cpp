@@ -109,7 +109,7 @@ INT_PTR CharMapProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void OpenForTrying(HWND owner) {
   int character = 0xB7;
-  PickCharacter(owner, character);
+  if (PickCharacter(owner, character)) win::ReportDialogResult("\"character\": " + std::to_string(character));
 }
 
 KORVEL_DIALOG_TEMPLATE(MakeTemplate(), OpenForTrying);

@@ -66,7 +66,8 @@ INT_PTR PairProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void OpenForTrying(HWND owner) {
   COLORREF left = 0x804000, right = 0xFFE0C0;
-  PickColourPair(owner, left, right);
+  if (PickColourPair(owner, left, right))
+    win::ReportDialogResult("\"left\": " + std::to_string(left) + ", \"right\": " + std::to_string(right));
 }
 
 KORVEL_DIALOG_TEMPLATE(kPairPicker, OpenForTrying);

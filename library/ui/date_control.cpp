@@ -4,6 +4,7 @@
 
 #include "common/date.h"
 #include "common/datetext.h"
+#include "library/ui/control_sample.h"
 #include "library/ui/control_text.h"
 #include "library/ui/custom_control.h"
 #include "platform/windows/dialog_template.h"
@@ -44,9 +45,15 @@ win::DialogTemplate MonthCalendarTemplate() {
   return t;
 }
 
-void OpenMonthCalendar(HWND owner) { PickDate(owner, 0); }
+void OpenMonthCalendar(HWND owner) {
+  int picked = PickDate(owner, 0);
+  if (picked <= 0) return;
+  c_Date d(picked);
+  win::ReportDialogResult("\"day_number\": " + std::to_string(picked) + ", \"year\": " + std::to_string(d.GetYear()) +
+                          ", \"month\": " + std::to_string(d.GetMonth()) + ", \"day\": " + std::to_string(d.GetDay()));
+}
 
-KORVEL_DIALOG_TEMPLATE(kDateControl);
+KORVEL_DIALOG_TEMPLATE(kDateControl, TryDateControl);
 KORVEL_DIALOG_TEMPLATE(MonthCalendarTemplate(), OpenMonthCalendar);
 
 int Today() {
@@ -119,6 +126,13 @@ LRESULT DateFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
       s->typing = false;
       return 0;
     }
+  }
+  if (message == WM_KILLFOCUS) {
+    // A date typed in any form the control reads ("3/5/25") is shown in its own form once the
+    // user leaves the field.
+    std::string text = win::GetWindowString(field);
+    int v = ReadValue(*s, text);
+    if (v > 0 && FormatDate(v, s->locale) != text) SetWindowTextA(field, FormatDate(v, s->locale).c_str());
   }
   return CallWindowProcA(s->fieldProc, field, message, wParam, lParam);
 }

@@ -228,7 +228,11 @@ void OpenForTrying(HWND owner) {
   BackgroundFill fill;
   fill.valid = true;
   fill.corners = {0xFFE0C0, 0xC08040, 0x80C0FF, 0x204080};
-  PickFill(owner, fill, FillPickerOptions{});
+  if (PickFill(owner, fill, FillPickerOptions{}))
+    win::ReportDialogResult("\"kind\": " + std::to_string(fill.kind) + ", \"corners\": [" +
+                            std::to_string(fill.corners[0]) + ", " + std::to_string(fill.corners[1]) + ", " +
+                            std::to_string(fill.corners[2]) + ", " + std::to_string(fill.corners[3]) +
+                            "], \"image\": " + win::JsonQuoted(fill.image));
 }
 
 KORVEL_DIALOG_TEMPLATE(kFillPicker, OpenForTrying);

@@ -246,7 +246,8 @@ void OpenForTrying(HWND owner) {
   BackgroundFill background;
   background.valid = true;
   background.corners = {0x404080, 0x404080, 0x202040, 0x202040};
-  ChooseFontSpec(owner, font, background);
+  if (ChooseFontSpec(owner, font, background))
+    win::ReportDialogResult("\"font\": " + win::JsonQuoted(FormatFontSpec(font)));
 }
 
 KORVEL_DIALOG_TEMPLATE(kFontChooser, OpenForTrying);

@@ -187,7 +187,7 @@ INT_PTR IconBrowserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 
 void OpenForTrying(HWND owner) {
   std::string path;
-  BrowseIcon(owner, path);
+  if (BrowseIcon(owner, path)) win::ReportDialogResult("\"icon\": " + win::JsonQuoted(path));
 }
 
 KORVEL_DIALOG_TEMPLATE(kIconBrowser, OpenForTrying);

@@ -59,7 +59,8 @@ INT_PTR PromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void OpenForTrying(HWND owner) {
   std::string text = "Notes";
-  PromptText(owner, "Korvel - Tab Text", "Enter 'note' tab text:", text);
+  if (PromptText(owner, "Korvel - Tab Text", "Enter 'note' tab text:", text))
+    win::ReportDialogResult("\"text\": " + win::JsonQuoted(text));
 }
 
 KORVEL_DIALOG_TEMPLATE(kPrompt, OpenForTrying);

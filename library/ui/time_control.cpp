@@ -1,5 +1,6 @@
 #include "library/ui/time_control.h"
 
+#include "library/ui/control_sample.h"
 #include "library/ui/custom_control.h"
 
 #include <algorithm>
@@ -48,11 +49,14 @@ const win::DialogTemplate kPositionControl{
     },
     WS_CHILD};
 
-void OpenClock(HWND owner) { PickTime(owner, 1230, CurrentTimeLocale()); }
+void OpenClock(HWND owner) {
+  int picked = PickTime(owner, 1230, CurrentTimeLocale());
+  if (picked >= 0) win::ReportDialogResult("\"time\": " + std::to_string(picked));
+}
 
-KORVEL_DIALOG_TEMPLATE(kTimeControl);
+KORVEL_DIALOG_TEMPLATE(kTimeControl, TryTimeControl);
 KORVEL_DIALOG_TEMPLATE(kClock, OpenClock);
-KORVEL_DIALOG_TEMPLATE(kPositionControl);
+KORVEL_DIALOG_TEMPLATE(kPositionControl, TryPositionControl);
 
 // Time control.
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/windows/clipboard.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/scroll.h"
 #include "platform/windows/window_internal.h"
@@ -522,6 +523,30 @@ LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         case EM_SETREADONLY: w->readOnly = wParam != 0; NotifyChanged(h, Aspect::Enabled); return TRUE;
       }
       return 0;
+    case WM_COPY:
+    case WM_CUT:
+      if (HasField(w)) {
+        std::size_t a = std::min({w->selStart, w->selEnd, w->text.size()});
+        std::size_t b = std::min(std::max(w->selStart, w->selEnd), w->text.size());
+        if (a == b) return 0;
+        SetClipboardText(h, w->text.substr(a, b - a));
+        // Cutting deletes the selection as the Delete key does (the field's own rules apply).
+        if (message == WM_CUT && !w->readOnly) SendMessageA(h, WM_KEYDOWN, VK_DELETE, 0);
+      }
+      return 0;
+    case WM_PASTE:
+      if (HasField(w) && !w->readOnly) {
+        // Key by key, so that a field's typing rules judge pasted text as they judge typing.
+        std::string text;
+        if (GetClipboardText(text))
+          for (char c : text)
+            if (static_cast<unsigned char>(c) >= 0x20) SendMessageA(h, WM_CHAR, static_cast<unsigned char>(c), 0);
+      }
+      return 0;
+    case WM_KILLFOCUS:
+    case WM_SETFOCUS:
+      if (w->kind == ControlKind::Edit) NotifyParent(h, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+      return 0;
     case BM_GETCHECK: return w->check;
     case BM_SETCHECK:
       if (w->check != static_cast<UINT>(wParam)) {
@@ -651,6 +676,16 @@ bool Char(HWND h, char c) {
   if (!Reachable(h)) return false;
   SetFocus(h);
   SendMessageA(h, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 0);
+  return true;
+}
+
+bool EditCommand(HWND h, UINT command) {
+  c_Window* w = WindowState(h);
+  if (!w || !Reachable(h) || !HasField(w)) return false;
+  SetFocus(h);
+  if (command == EM_SETSEL) SendMessageA(h, EM_SETSEL, 0, -1);
+  else if (command == WM_CUT || command == WM_COPY || command == WM_PASTE) SendMessageA(h, command, 0, 0);
+  else return false;
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Dialog templates by name, dialogs made from them (modal and modeless, top-level and child),
 // and the dialog manager's standard handling.
+#include <cstdio>
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -150,6 +151,42 @@ const DialogTemplate* FindDialogTemplate(const std::string& name, HINSTANCE modu
   std::lock_guard<std::mutex> lock(T().mutex);
   const Entry* e = FindEntry(name, module);
   return e ? &e->dialog : nullptr;
+}
+
+namespace {
+std::string& DialogResult() {
+  static std::string result;
+  return result;
+}
+}  // namespace
+
+void ReportDialogResult(const std::string& members) {
+  std::lock_guard<std::mutex> lock(T().mutex);
+  DialogResult() = members;
+}
+
+std::string TakeDialogResult() {
+  std::lock_guard<std::mutex> lock(T().mutex);
+  std::string out;
+  out.swap(DialogResult());
+  return out;
+}
+
+std::string JsonQuoted(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
 }
 
 DialogOpener FindDialogOpener(const std::string& name, HINSTANCE module) {

@@ -65,6 +65,14 @@ const DialogTemplate* FindDialogTemplate(const std::string& name, HINSTANCE modu
 DialogOpener FindDialogOpener(const std::string& name, HINSTANCE module = nullptr);
 std::vector<std::string> DialogTemplateNames();
 
+// What a dialog opened for trying handed back on OK, for korvel dialog to print: the members of
+// a JSON object ("\"time\": 1305"), in the system's text.  The last report wins.
+void ReportDialogResult(const std::string& members);
+// The report, and forgets it ("" when none came).
+std::string TakeDialogResult();
+// text as a JSON string literal: quotes, backslashes and control characters escaped.
+std::string JsonQuoted(const std::string& text);
+
 // Pixels per dialog unit (horizontal units are a quarter of the dialog font's average
 // character width, vertical ones an eighth of its height).
 constexpr int kDialogBaseX = 7;

@@ -416,6 +416,9 @@ bool c_DialogDriver::Click(int id) { return Done(user::Click(Item(id))); }
 bool c_DialogDriver::Type(int id, const std::string& text) {
   HWND h = Item(id);
   if (!h || !IsWindowEnabled(h) || !IsWindowVisible(h)) return false;
+  // As a person does: into the field first (the one left may tidy itself up), then select all.
+  SetFocus(h);
+  PumpMessages();
   SendMessageA(h, EM_SETSEL, 0, -1);
   return Keys(id, text);
 }

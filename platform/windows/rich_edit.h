@@ -10,10 +10,7 @@
 
 #include "platform/windows/messages.h"
 
-// Messages.
-constexpr UINT WM_CUT = 0x0300;
-constexpr UINT WM_COPY = 0x0301;
-constexpr UINT WM_PASTE = 0x0302;
+// Messages (WM_CUT, WM_COPY and WM_PASTE come with every edit field's, in messages.h).
 constexpr UINT WM_CLEAR = 0x0303;
 constexpr UINT WM_UNDO = 0x0304;
 constexpr UINT EM_CANUNDO = 0x00C6;

@@ -531,6 +531,11 @@ HWND SetFocus(HWND window) {
   SetFocusHandle(window);
   if (c_Window* parent = WindowState(w->parent)) parent->focus = window;
   NotifyChanged(window, Aspect::Focus);
+  // The window that loses the focus hears it first, then the one that gains it.
+  if (previous != window) {
+    if (IsWindow(previous)) SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+    if (IsWindow(window)) SendMessageA(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+  }
   return previous;
 }
 

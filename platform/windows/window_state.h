@@ -152,6 +152,8 @@ bool Click(HWND control);
 bool Key(HWND control, int virtualKey);        // WM_KEYDOWN
 bool Char(HWND control, char character);       // WM_CHAR
 bool ReplaceText(HWND control, const std::string& text);  // select all, then paste
+// Ctrl+A (EM_SETSEL: the whole field), Ctrl+X (WM_CUT), Ctrl+C (WM_COPY), Ctrl+V (WM_PASTE).
+bool EditCommand(HWND control, UINT command);
 bool Select(HWND control, int index);          // list, combo, tab: pick one item
 bool ToggleSelect(HWND control, int index);    // multiple-selection list: ctrl+click
 // A list box's item double-clicked (LBN_DBLCLK), or an owner-drawn button (BN_DOUBLECLICKED;

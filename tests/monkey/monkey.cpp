@@ -40,7 +40,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kHangMilliseconds = 10000;     // no answer for this long is a hang
+constexpr int kHangMilliseconds = 10000;     // no answer for this long, while idle, is a hang
+constexpr int kBacklogMilliseconds = 60000;  // the longest a working program may take to catch up
+constexpr double kWorkingShare = 0.1;        // of one core: still working through its input
 constexpr int kBusyMilliseconds = 5000;      // busy for this long, with no input, is a busy loop
 constexpr double kBusyShare = 0.5;           // of one core
 constexpr int kStartMilliseconds = 20000;    // for the first window to show (sanitized builds are slow)
@@ -157,6 +159,26 @@ int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 // ---------------------------------------------------------------------------------------------
 // The program under test.
+
+// The stacks of a program that stopped answering, so a hang seen once (often only on a slow,
+// loaded machine) can be mended from the report alone.  Empty when gdb is not installed.
+std::string StacksOf(pid_t pid) {
+  if (access("/usr/bin/gdb", X_OK) != 0) return {};
+  std::string command = "/usr/bin/gdb -p " + std::to_string(pid) +
+                        " -batch -nx -ex 'set pagination off' -ex 'thread apply all bt 40' 2>/dev/null";
+  std::string out;
+  if (FILE* f = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    pclose(f);
+  }
+  std::string kept;  // only the frames, not gdb's chatter about symbols
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("#", 0) == 0 || line.rfind("Thread ", 0) == 0) kept += "      " + line + "\n";
+  return kept;
+}
 
 struct Program {
   pid_t pid = -1;
@@ -342,7 +364,11 @@ class Monkey {
   }
 
   // Whether the program answers the window manager's ping within the time a user waits.
-  bool Answers(pid_t pid) {
+  // A program that is still working through queued input (on a slow or loaded machine a burst of
+  // typed text can take a while) gets more time, up to a limit; one that waits on nothing, or
+  // spins past the limit, has stopped answering.
+  bool Answers(const Program& program) {
+    pid_t pid = program.pid;
     std::vector<Window> windows = Windows(pid);
     Window target = 0;
     for (auto it = windows.rbegin(); it != windows.rend() && !target; ++it) {
@@ -361,8 +387,16 @@ class Monkey {
     e.xclient.data.l[2] = static_cast<long>(target);
     XSendEvent(dpy_, target, False, NoEventMask, &e);
     XFlush(dpy_);
-    auto start = Clock::now();
-    while (Elapsed(start) < kHangMilliseconds) {
+    auto start = Clock::now(), windowStart = start;
+    long long windowCpu = program.CpuMilliseconds();
+    for (;;) {
+      if (Elapsed(windowStart) >= kHangMilliseconds) {
+        long long cpu = program.CpuMilliseconds();
+        bool working = windowCpu >= 0 && cpu - windowCpu >= kWorkingShare * static_cast<double>(Elapsed(windowStart));
+        if (!working || Elapsed(start) >= kBacklogMilliseconds) break;
+        windowStart = Clock::now();
+        windowCpu = cpu;
+      }
       while (XPending(dpy_)) {
         XEvent r;
         XNextEvent(dpy_, &r);
@@ -647,8 +681,9 @@ std::vector<std::string> Drive(const Options& o, const std::vector<std::string>&
       Sleep(o.script.empty() ? 6 : 30);
       if (++sincePing >= kPingEvery) {
         sincePing = 0;
-        if (program.Running() && !monkey.Answers(program.pid)) {
-          failures.push_back("the window stopped answering (10 s) after action " + std::to_string(done));
+        if (program.Running() && !monkey.Answers(program)) {
+          failures.push_back("the window stopped answering (10 s) after action " + std::to_string(done) + "\n" +
+                             StacksOf(program.pid));
           break;
         }
       }
@@ -662,7 +697,8 @@ std::vector<std::string> Drive(const Options& o, const std::vector<std::string>&
       ScanOutput(log, read, failures, known);
     }
     if (failures.empty() && program.Running()) {
-      if (!monkey.Answers(program.pid)) failures.push_back("the window stopped answering (10 s) at the end");
+      if (!monkey.Answers(program))
+        failures.push_back("the window stopped answering (10 s) at the end\n" + StacksOf(program.pid));
       else if (BusyWhileIdle(program)) failures.push_back("busy loop: over half a core for 5 s with no input, at the end");
     }
     // Close what is left as the user would, so files are written as after a normal session.

@@ -2,7 +2,9 @@
 
 #include "platform/codepage/codepage.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -20,7 +22,9 @@
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/html/htmlwin.h>
 #include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
@@ -28,7 +32,7 @@
 #include <wx/panel.h>
 #include <wx/printdlg.h>
 #include <wx/radiobut.h>
-#include <wx/spinbutt.h>
+#include <wx/renderer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -42,6 +46,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -248,6 +254,74 @@ class OwnerDrawnButton : public wxWindow {
   bool pressed_ = false;
 };
 
+// A filled triangle pointing down (or up), centred in r.
+void DrawArrow(wxDC& dc, const wxRect& r, bool down, const wxColour& ink) {
+  int half = std::max(2, std::min(r.width, r.height * 2) / 5);
+  int cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+  int rise = std::max(1, half / 2);
+  wxPoint points[3];
+  if (down) {
+    points[0] = wxPoint(cx - half, cy - rise);
+    points[1] = wxPoint(cx + half, cy - rise);
+    points[2] = wxPoint(cx, cy + rise + 1);
+  } else {
+    points[0] = wxPoint(cx - half, cy + rise);
+    points[1] = wxPoint(cx + half, cy + rise);
+    points[2] = wxPoint(cx, cy - rise - 1);
+  }
+  dc.SetBrush(wxBrush(ink));
+  dc.SetPen(wxPen(ink));
+  dc.DrawPolygon(3, points);
+}
+
+// Up-down arrows drawn by us: the toolkit's own spin button needs far more room than the
+// dialogs give it.  A press on the upper half steps up, on the lower half down, and holding
+// the button repeats the step.
+class SpinArrows : public wxWindow {
+ public:
+  SpinArrows(wxWindow* parent, HWND handle, const wxPoint& at, const wxSize& size)
+      : wxWindow(parent, wxID_ANY, at, size, wxBORDER_NONE), handle_(handle) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxPaintDC dc(this);
+      wxRect r = GetClientRect();
+      wxRect up(r.x, r.y, r.width, r.height / 2), down(r.x, r.y + r.height / 2, r.width, r.height - r.height / 2);
+      for (int part : {1, -1}) {
+        wxRect box = part > 0 ? up : down;
+        dc.SetBrush(wxBrush(pressed_ == part ? wxColour(200, 200, 200) : wxColour(238, 238, 236)));
+        dc.SetPen(wxPen(wxColour(160, 160, 160)));
+        dc.DrawRectangle(box);
+        DrawArrow(dc, box.Deflate(1), part < 0, IsEnabled() ? wxColour(40, 40, 40) : wxColour(150, 150, 150));
+      }
+    });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+      pressed_ = e.GetPosition().y < GetClientSize().y / 2 ? 1 : -1;
+      Refresh();
+      user::Spin(handle_, pressed_);
+      repeat_.StartOnce(400);
+    });
+    auto release = [this](wxMouseEvent&) {
+      pressed_ = 0;
+      repeat_.Stop();
+      Refresh();
+    };
+    Bind(wxEVT_LEFT_UP, release);
+    Bind(wxEVT_LEAVE_WINDOW, release);
+    repeat_.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (!pressed_) return;
+      user::Spin(handle_, pressed_);
+      PumpMessages();
+      repeat_.StartOnce(80);
+    });
+  }
+
+ private:
+  HWND handle_;
+  int pressed_ = 0;  // +1 upper half held, -1 lower half, 0 none
+  wxTimer repeat_;
+};
+
 // A button too small for the theme's padding ("V", "<"): drawn plainly with its label centred.
 class SmallButton : public wxWindow {
  public:
@@ -260,7 +334,13 @@ class SmallButton : public wxWindow {
       dc.SetBrush(wxBrush(pressed_ ? wxColour(200, 200, 200) : wxColour(238, 238, 236)));
       dc.SetPen(wxPen(wxColour(160, 160, 160)));
       dc.DrawRoundedRectangle(r, 3);
-      dc.SetTextForeground(IsEnabled() ? wxColour(40, 40, 40) : wxColour(150, 150, 150));
+      wxColour ink = IsEnabled() ? wxColour(40, 40, 40) : wxColour(150, 150, 150);
+      // The drop-down button's "V" is shown as the arrow it stands for.
+      if (GetLabel() == "V") {
+        DrawArrow(dc, r, true, ink);
+        return;
+      }
+      dc.SetTextForeground(ink);
       dc.SetFont(GetFont());
       dc.DrawLabel(GetLabel(), r, wxALIGN_CENTRE);
     });
@@ -313,6 +393,388 @@ class OwnerDrawnList : public wxVListBox {
   HWND handle_;
 };
 
+// A tree of ours: each item carries its handle in our layer, and its check mark is a real
+// three-state check box (the tree's state image) that a click, Space or a double-click toggles.
+class LayerTree : public wxTreeCtrl {
+ public:
+  enum Mark { kUnchecked = 0, kChecked = 1, kHalf = 2 };
+
+  LayerTree(wxWindow* parent, HWND handle, const wxPoint& at, const wxSize& size)
+      : wxTreeCtrl(parent, wxID_ANY, at, size, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT), handle_(handle) {
+    MakeMarks();
+    // The root holds the items and is never shown, so it is never collapsed or expanded: the
+    // keys that fold the current item do nothing while the hidden root is current (as it is
+    // after every fill, before the user picks a row).
+    Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
+      switch (e.GetKeyCode()) {
+        case '-': case '+': case '*':
+        case WXK_SUBTRACT: case WXK_ADD: case WXK_MULTIPLY:
+        case WXK_NUMPAD_SUBTRACT: case WXK_NUMPAD_ADD: case WXK_NUMPAD_MULTIPLY: {
+          wxTreeItemId current = GetFocusedItem();
+          if (!current.IsOk() || current == GetRootItem()) return;
+          break;
+        }
+        default: break;
+      }
+      e.Skip();
+    });
+    // A click on a check box toggles it and leaves the selection where it was, as the system's
+    // tree does (the toolkit's would select the item first).
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+      int flags = 0;
+      wxTreeItemId id = HitTest(e.GetPosition(), flags);
+      if (id.IsOk() && (flags & wxTREE_HITTEST_ONITEMSTATEICON)) {
+        SetFocus();
+        Toggle(id);
+        return;
+      }
+      e.Skip();
+    });
+    Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) { Toggle(e.GetItem()); });
+    Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& e) {
+      // Handled here, Space and Enter are no activation: Space toggles the mark, Enter is the
+      // dialog's (its default button).
+      int key = e.GetKeyCode();
+      if (key == WXK_SPACE) Toggle(GetSelection());
+      else if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) user::Key(handle_, VK_RETURN);
+      else if (key == WXK_ESCAPE) user::Key(handle_, VK_ESCAPE);
+      else e.Skip();
+    });
+    Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
+      if (g_syncing || !e.GetItem().IsOk()) return;
+      if (HTREEITEM item = HandleOf(e.GetItem())) user::SelectTreeItem(handle_, item);
+    });
+  }
+
+  // Brings the widget to our items: in place when only texts and marks changed (selection and
+  // scrolling stay), rebuilt when items came or went.
+  void Mirror(const c_Window& w) {
+    std::vector<std::pair<HTREEITEM, HTREEITEM>> shape;
+    for (const auto& it : w.tree) shape.emplace_back(it.handle, it.parent);
+    if (shape != shape_) {
+      DeleteAllItems();
+      ids_.clear();
+      wxTreeItemId root = AddRoot("");
+      for (const auto& it : w.tree) {
+        auto found = it.parent ? ids_.find(it.parent) : ids_.end();
+        wxTreeItemId parent = found != ids_.end() ? found->second : root;
+        ids_[it.handle] = AppendItem(parent, ToWx(it.text), -1, -1, new Data(it.handle));
+      }
+      shape_ = shape;
+      for (const auto& [handle, id] : ids_)
+        if (ItemHasChildren(id)) Expand(id);
+    }
+    for (const auto& it : w.tree) {
+      wxTreeItemId id = ids_[it.handle];
+      if (GetItemText(id) != ToWx(it.text)) SetItemText(id, ToWx(it.text));
+      int mark = it.half ? kHalf : it.checked ? kChecked : kUnchecked;
+      if (GetItemState(id) != mark) SetItemState(id, mark);
+    }
+    MirrorSelection(w);
+  }
+
+  void MirrorSelection(const c_Window& w) {
+    auto found = w.treeSelected ? ids_.find(w.treeSelected) : ids_.end();
+    if (found == ids_.end()) {
+      if (GetSelection().IsOk()) Unselect();
+      return;
+    }
+    if (GetSelection() != found->second) SelectItem(found->second);
+    EnsureVisible(found->second);
+  }
+
+  wxTreeItemId IdOf(HTREEITEM item) const {
+    auto found = ids_.find(item);
+    return found == ids_.end() ? wxTreeItemId() : found->second;
+  }
+
+ private:
+  struct Data : wxTreeItemData {
+    explicit Data(HTREEITEM h) : handle(h) {}
+    HTREEITEM handle;
+  };
+
+  HTREEITEM HandleOf(const wxTreeItemId& id) const {
+    auto* data = id.IsOk() ? static_cast<Data*>(GetItemData(id)) : nullptr;
+    return data ? data->handle : nullptr;
+  }
+
+  void Toggle(const wxTreeItemId& id) {
+    c_Window* s = WindowState(handle_);
+    HTREEITEM item = HandleOf(id);
+    if (!s || !item) return;
+    for (const auto& it : s->tree)
+      if (it.handle == item) {
+        user::CheckTreeItem(handle_, item, !it.checked);
+        return;
+      }
+  }
+
+  void MakeMarks() {
+    const wxSize box = wxRendererNative::Get().GetCheckBoxSize(this);
+    auto* marks = new wxImageList(box.x, box.y, true, 3);
+    for (int flags : {0, int(wxCONTROL_CHECKED), int(wxCONTROL_UNDETERMINED)}) {
+      wxBitmap bitmap(box.x, box.y, 32);
+      {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        wxRendererNative::Get().DrawCheckBox(this, dc, wxRect(0, 0, box.x, box.y), flags);
+      }
+      marks->Add(bitmap);
+    }
+    AssignStateImageList(marks);
+  }
+
+  HWND handle_;
+  std::map<HTREEITEM, wxTreeItemId> ids_;
+  std::vector<std::pair<HTREEITEM, HTREEITEM>> shape_;
+};
+
+// --- Layout from measured text.  Dialog units come from the templates; the room a text needs
+// comes from the text itself in the font it is shown in.  A control too narrow for its text
+// grows (moving what stands to its right along), and so does the dialog that holds it.
+
+// A label as shown: "&" marks the next letter (and "&&" is one "&").
+wxString ShownLabel(const std::string& text) {
+  wxString out;
+  wxString in = ToWx(text);
+  for (std::size_t i = 0; i < in.length(); ++i) {
+    if (in[i] == '&' && i + 1 < in.length()) ++i;
+    else if (in[i] == '&') continue;
+    out += in[i];
+  }
+  return out;
+}
+
+int TextWidth(wxWindow* widget, const wxString& text) {
+  int width = 0, height = 0;
+  widget->GetTextExtent(text, &width, &height);
+  return width;
+}
+
+// The widest item of a list, combo box or drop-down list.
+int WidestItem(wxWindow* widget, const c_Window& w) {
+  int widest = 0;
+  for (const ListItem& item : w.items) widest = std::max(widest, TextWidth(widget, ShownLabel(item.text)));
+  return widest;
+}
+
+constexpr int kButtonPadding = 12;    // a push button's frame and padding around its label
+constexpr int kIndicatorRoom = 24;    // a check box's or radio button's box and the gap after it
+constexpr int kDropDownRoom = 44;     // a drop-down list's arrow, frame and padding
+constexpr int kListRoom = 24;         // a list's frame, padding and scroll bar
+constexpr int kGroupLabelRoom = 16;   // a group box's corner before its label and after it
+constexpr int kEditRoom = 24;         // a field's frame and padding around its text
+constexpr int kTreeButtonRoom = 24;   // a tree item's expander and the gaps around its check box
+
+// The width a control needs to show its text whole, or 0 when it has no text to measure (edit
+// fields scroll, owner-drawn items are their dialog's).
+int NeededWidth(HWND h) {
+  c_Window* w = WindowState(h);
+  wxWindow* widget = WidgetOf(h);
+  if (!w || !widget || w->cls != WindowClass::Control) return 0;
+  const wxString label = ShownLabel(w->text);
+  switch (w->kind) {
+    case ControlKind::Static: {
+      if (label.empty() || w->text == "NOCAPTION") return 0;
+      // A static high enough for several lines wraps its text: it needs room for the longest word.
+      int line = widget->GetCharHeight();
+      int height = w->rect.bottom - w->rect.top;
+      if (height >= 2 * line) return 0;
+      return TextWidth(widget, label) + 2;
+    }
+    case ControlKind::Button:
+    case ControlKind::DefaultButton:
+      if (label.empty() || w->text == "V") return 0;
+      return TextWidth(widget, label) + kButtonPadding;
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+      // Even without a label the box itself needs its room (the toolkit complains of less).
+      return label.empty() ? kIndicatorRoom : TextWidth(widget, label) + kIndicatorRoom;
+    case ControlKind::GroupBox: return label.empty() ? 0 : TextWidth(widget, label) + 2 * kGroupLabelRoom;
+    case ControlKind::Edit:
+      // A one-line field shows the value it was given whole (what is typed later may scroll).
+      if (label.empty() || (w->style & ES_MULTILINE)) return 0;
+      return TextWidth(widget, ToWx(w->text)) + kEditRoom;
+    case ControlKind::DropDownList:
+    case ControlKind::ComboBox: return w->items.empty() ? 0 : WidestItem(widget, *w) + kDropDownRoom;
+    case ControlKind::ListBox:
+      if (w->style & LBS_OWNERDRAWFIXED) return 0;
+      return w->items.empty() ? 0 : WidestItem(widget, *w) + kListRoom;
+    case ControlKind::Tree: {
+      // Each level indents; every item has its check box before its text.
+      auto* tree = dynamic_cast<wxTreeCtrl*>(widget);
+      if (!tree) return 0;
+      const int indent = static_cast<int>(tree->GetIndent()), box = wxRendererNative::Get().GetCheckBoxSize(tree).x;
+      int widest = 0;
+      for (const TreeItem& item : w->tree) {
+        int depth = 1;
+        for (HTREEITEM up = item.parent; up; ++depth) {
+          HTREEITEM next = nullptr;
+          for (const TreeItem& other : w->tree)
+            if (other.handle == up) next = other.parent;
+          up = next;
+        }
+        widest = std::max(widest, depth * indent + kTreeButtonRoom + box + TextWidth(widget, ToWx(item.text)));
+      }
+      return widest == 0 ? 0 : widest + kListRoom;
+    }
+    default: return 0;
+  }
+}
+
+int Width(const RECT& r) { return r.right - r.left; }
+
+bool RowsOverlap(const RECT& a, const RECT& b) { return a.top < b.bottom && b.top < a.bottom; }
+
+void MoveWidget(HWND h) {
+  c_Window* w = WindowState(h);
+  wxWindow* widget = WidgetOf(h);
+  if (!w || !widget || !w->parent) return;
+  // A drop-down list keeps the toolkit's height: its template's is that of the dropped list.
+  bool dropDown = w->kind == ControlKind::DropDownList || w->kind == ControlKind::ComboBox;
+  widget->SetSize(w->rect.left, w->rect.top, Width(w->rect),
+                  dropDown && w->cls == WindowClass::Control ? widget->GetSize().y : w->rect.bottom - w->rect.top);
+}
+
+// Widens child of parent by grow pixels; what stands to its right in the same rows moves along.
+void Widen(c_Window& parent, HWND child, int grow) {
+  c_Window* c = WindowState(child);
+  if (!c || grow <= 0) return;
+  const RECT before = c->rect;
+  for (HWND other : parent.children) {
+    c_Window* o = WindowState(other);
+    if (!o || other == child) continue;
+    if (o->rect.left >= before.right - 1 && RowsOverlap(o->rect, before)) {
+      o->rect.left += grow;
+      o->rect.right += grow;
+      MoveWidget(other);
+    }
+  }
+  c->rect.right += grow;
+  MoveWidget(child);
+}
+
+// Fits the texts of window h (a dialog or a child dialog) and returns how much wider it became.
+int FitTexts(HWND h) {
+  c_Window* w = WindowState(h);
+  if (!w) return 0;
+  const int before = Width(w->rect);
+  // Hidden children too: a page or a control shown later must fit when it comes up.
+  for (HWND child : std::vector<HWND>(w->children)) {
+    c_Window* c = WindowState(child);
+    if (!c) continue;
+    if (c->cls == WindowClass::Dialog) {
+      int grew = FitTexts(child);
+      if (grew > 0) {
+        // The child dialog already is wider: move its neighbours, not it; a tab control or
+        // frame it stands on widens with it.
+        c->rect.right -= grew;
+        const RECT page = c->rect;
+        Widen(*w, child, grew);
+        for (HWND other : w->children) {
+          c_Window* o = WindowState(other);
+          if (o && o->cls == WindowClass::Control && o->rect.left <= page.left && o->rect.right >= page.right - 1 &&
+              o->rect.top <= page.top && o->rect.bottom >= page.bottom) {
+            // As far as the page's new edge and the gap the template left after it (several
+            // pages on one tab control widen it once, by the widest).
+            LONG wanted = c->rect.right + (o->rect.right - page.right);
+            if (wanted > o->rect.right) {
+              o->rect.right = wanted;
+              MoveWidget(other);
+            }
+          }
+        }
+      }
+      continue;
+    }
+    int need = NeededWidth(child);
+    if (need > Width(c->rect)) Widen(*w, child, need - Width(c->rect));
+  }
+  // The window grows to hold its children, keeping the margin its template left on the left.
+  int margin = 0, right = 0;
+  bool any = false;
+  for (HWND child : w->children) {
+    c_Window* c = WindowState(child);
+    if (!c) continue;
+    margin = any ? std::min(margin, static_cast<int>(c->rect.left)) : static_cast<int>(c->rect.left);
+    right = std::max(right, static_cast<int>(c->rect.right));
+    any = true;
+  }
+  // And downwards for a control the toolkit draws taller than its template (a drop-down list).
+  int bottom = 0;
+  for (HWND child : w->children) {
+    c_Window* c = WindowState(child);
+    if (!c || c->cls != WindowClass::Control) continue;
+    int shownBottom = c->rect.bottom;
+    if (c->kind == ControlKind::DropDownList || c->kind == ControlKind::ComboBox)
+      if (wxWindow* widget = WidgetOf(child)) shownBottom = c->rect.top + widget->GetSize().y;
+    bottom = std::max(bottom, shownBottom);
+  }
+  int width = Width(w->rect);
+  int grow = any && right + std::max(margin, 0) > width ? right + std::max(margin, 0) - width : 0;
+  int growDown = bottom > w->rect.bottom - w->rect.top ? bottom + 2 - (w->rect.bottom - w->rect.top) : 0;
+  if (grow > 0 || growDown > 0) {
+    w->rect.right += grow;
+    w->rect.bottom += growDown;
+    if (w->parent) MoveWidget(h);
+    else if (auto* top = dynamic_cast<wxTopLevelWindow*>(WidgetOf(h)))
+      top->SetClientSize(Width(w->rect), w->rect.bottom - w->rect.top);
+  }
+  return Width(w->rect) - before;
+}
+
+// A text set while the dialog is up widens its control as far as its dialog allows.
+void FitChangedText(HWND h) {
+  c_Window* w = WindowState(h);
+  c_Window* parent = w ? WindowState(w->parent) : nullptr;
+  if (!w || !parent || w->cls != WindowClass::Control) return;
+  int need = NeededWidth(h);
+  int room = Width(parent->rect) - w->rect.left;
+  if (need > Width(w->rect) && room > Width(w->rect)) {
+    w->rect.right = w->rect.left + std::min(need, room);
+    MoveWidget(h);
+  }
+}
+
+// What a person would see wrong in a shown dialog: texts wider than their controls, controls
+// outside their dialog.  One line per fault.
+void LayoutFaults(HWND h, std::vector<std::string>& out) {
+  c_Window* w = WindowState(h);
+  if (!w) return;
+  const int width = Width(w->rect), height = w->rect.bottom - w->rect.top;
+  for (HWND child : w->children) {
+    c_Window* c = WindowState(child);
+    if (!c || !c->visible) continue;
+    std::string name = w->templateName + " " + std::to_string(c->id) + " " +
+                       (c->cls == WindowClass::Dialog ? std::string(c->templateName) : ControlKindName(c->kind));
+    // A drop-down list's template height is the height of its list when it is dropped.
+    RECT shown = c->rect;
+    if (c->kind == ControlKind::DropDownList || c->kind == ControlKind::ComboBox)
+      if (wxWindow* widget = WidgetOf(child)) shown.bottom = shown.top + widget->GetSize().y;
+    if (shown.left < 0 || shown.top < 0 || shown.right > width || shown.bottom > height)
+      out.push_back(name + ": outside its dialog");
+    if (c->cls == WindowClass::Dialog) {
+      LayoutFaults(child, out);
+      continue;
+    }
+    int need = NeededWidth(child);
+    if (need > Width(c->rect))
+      out.push_back(name + " \"" + c->text + "\": needs " + std::to_string(need) + " pixels, has " +
+                    std::to_string(Width(c->rect)));
+    if (c->kind == ControlKind::Tree)
+      if (auto* tree = dynamic_cast<LayerTree*>(WidgetOf(child)))
+        for (const TreeItem& item : c->tree) {
+          wxRect r;
+          wxTreeItemId id = tree->IdOf(item.handle);
+          if (id.IsOk() && tree->IsVisible(id) && tree->GetBoundingRect(id, r, true) &&
+              r.GetRight() >= tree->GetClientSize().x)
+            out.push_back(name + " item \"" + item.text + "\": cut off");
+        }
+  }
+}
+
 class Timer : public wxTimer {
  public:
   Timer(HWND window, UINT_PTR id) : window_(window), id_(id) {}
@@ -350,6 +812,78 @@ bool SpawnOpener(const std::string& target) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Help pages in a window of ours, for a desktop without a web browser to show them in: the
+// pages are plain HTML that the toolkit renders itself.  One window, reused for every topic.
+class HelpWindow : public wxFrame {
+ public:
+  HelpWindow() : wxFrame(nullptr, wxID_ANY, "Korvel Help", wxDefaultPosition, wxSize(560, 480)) {
+    html_ = new wxHtmlWindow(this, wxID_ANY);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
+  }
+  ~HelpWindow() override { Current() = nullptr; }
+  static HelpWindow*& Current() {
+    static HelpWindow* window = nullptr;
+    return window;
+  }
+  // Shows a page (a file: URL) beside owner, so the window asking for help stays in view.
+  static bool Show(wxWindow* owner, const std::string& url) {
+    const std::string prefix = "file://";
+    if (url.rfind(prefix, 0) != 0) return false;
+    // The page is read here and handed over as HTML: the toolkit would judge a ".htm" file by a
+    // MIME table the desktop may not have, and show it as plain text.
+    std::ifstream in(url.substr(prefix.size()), std::ios::binary);
+    if (!in) return false;
+    std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bool made = !Current();
+    if (made) Current() = new HelpWindow;
+    HelpWindow* w = Current();
+    if (!w->html_->SetPage(wxString::FromUTF8(html.c_str()))) return false;
+    w->page_ = url;
+    if (made && owner) {
+      wxRect beside = owner->GetScreenRect();
+      w->SetPosition(wxPoint(beside.GetRight() + 8, beside.GetTop()));
+    }
+    w->wxFrame::Show();
+    w->Raise();
+    return true;
+  }
+  const std::string& Page() const { return page_; }
+
+ private:
+  wxHtmlWindow* html_;
+  std::string page_;
+};
+
+// The first line a program prints, or "" when it cannot run.
+std::string FirstLineOf(const char* program, const char* argument1, const char* argument2) {
+  int out[2];
+  if (pipe(out) != 0) return std::string();
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, out[1], 1);
+  posix_spawn_file_actions_addclose(&files, out[0]);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  const char* argv[] = {program, argument1, argument2, nullptr};
+  pid_t pid = 0;
+  int spawned = posix_spawnp(&pid, program, &files, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&files);
+  close(out[1]);
+  std::string text;
+  char buffer[256];
+  ssize_t n;
+  while (spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  if (spawned == 0) waitpid(pid, nullptr, 0);
+  std::size_t end = text.find('\n');
+  return end == std::string::npos ? text : text.substr(0, end);
+}
+
+// Whether the desktop names a web browser ($BROWSER, or the default the desktop's settings keep).
+bool BrowserConfigured() {
+  if (const char* browser = std::getenv("BROWSER"); browser && *browser) return true;
+  return !FirstLineOf("xdg-settings", "get", "default-web-browser").empty();
 }
 
 class WxBackend : public c_UiBackend {
@@ -403,7 +937,11 @@ class WxBackend : public c_UiBackend {
 
   void WindowCreated(HWND h) override {
     c_Window* w = WindowState(h);
-    if (w && w->parent && WidgetOf(w->parent)) Build(h);
+    if (w && w->parent && WidgetOf(w->parent)) {
+      Build(h);
+      // A page or custom control made while its dialog is up fits its texts in itself.
+      if (w->cls == WindowClass::Dialog) FitTexts(h);
+    }
   }
 
   void Realize(HWND h) override {
@@ -412,6 +950,7 @@ class WxBackend : public c_UiBackend {
     Build(h);
     wxWindow* top = WidgetOf(h);
     if (!top) return;
+    if (w->cls == WindowClass::Dialog) FitTexts(h);
     // Top-level windows stand where the layer placed them (centred on their owner or the screen).
     top->SetPosition(wxPoint(w->rect.left, w->rect.top));
     if (!w->modal && w->visible) top->Show();
@@ -432,6 +971,7 @@ class WxBackend : public c_UiBackend {
       return;
     }
     Sync(h, aspect);
+    if (aspect == Aspect::Text || aspect == Aspect::Items) FitChangedText(h);
   }
 
   // A window is usually destroyed from inside a handler of one of its widgets (Escape in a
@@ -563,7 +1103,13 @@ class WxBackend : public c_UiBackend {
     return ok;
   }
 
-  bool ShowHelp(HWND, const std::string& url) override { return OpenAddress(url); }
+  bool ShowHelp(HWND owner, const std::string& url) override {
+    // Without a browser the desktop's opener would fail only after a while, and say so in a
+    // box; our own window shows the page at once.
+    if (BrowserConfigured() && OpenAddress(url)) return true;
+    wxWindow* widget = WidgetOf(owner);
+    return HelpWindow::Show(widget ? wxGetTopLevelParent(widget) : nullptr, url);
+  }
 
   UINT TrackMenu(HWND owner, const std::vector<MenuItemState>& items, POINT at) override {
     return wxparts::TrackMenu(WidgetOf(owner), items, at);
@@ -597,6 +1143,13 @@ class WxBackend : public c_UiBackend {
     wxparts::BindContextMenu(widget, h);
     wxparts::BindMouse(widget, h);
     if (w->cls == WindowClass::Dialog) BindSkinnedBackground(widget, h);
+    // The focus the user moves (a click, Tab) moves in our layer too, so the window that loses it
+    // hears WM_KILLFOCUS as it would from the system.
+    if (w->cls == WindowClass::Control)
+      widget->Bind(wxEVT_SET_FOCUS, [h](wxFocusEvent& e) {
+        e.Skip();
+        if (!g_syncing && IsWindow(h) && GetFocus() != h) SetFocus(h);
+      });
     SkinControl(h, widget);
     Sync(h, Aspect::Text);
     Sync(h, Aspect::Items);
@@ -719,13 +1272,8 @@ class WxBackend : public c_UiBackend {
         }
         return l;
       }
-      case ControlKind::Spin: {
-        auto* s = new wxSpinButton(parent, wxID_ANY, at, size, wxSP_VERTICAL);
-        s->SetRange(-1000000, 1000000);
-        s->Bind(wxEVT_SPIN_UP, [h](wxSpinEvent& e) { e.Veto(); user::Spin(h, 1); });
-        s->Bind(wxEVT_SPIN_DOWN, [h](wxSpinEvent& e) { e.Veto(); user::Spin(h, -1); });
-        return s;
-      }
+      case ControlKind::Spin:
+        return new SpinArrows(parent, h, at, size);
       case ControlKind::Tab: {
         auto* n = new wxNotebook(parent, wxID_ANY, at, size);
         n->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [h, n](wxBookCtrlEvent& e) {
@@ -740,39 +1288,8 @@ class WxBackend : public c_UiBackend {
         });
         return n;
       }
-      case ControlKind::Tree: {
-        auto* t = new wxTreeCtrl(parent, wxID_ANY, at, size, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
-        // The root holds the items and is never shown, so it is never collapsed or expanded:
-        // the keys that fold the current item do nothing while the hidden root is current (as
-        // it is after every fill, before the user picks a row).
-        t->Bind(wxEVT_CHAR, [t](wxKeyEvent& e) {
-          switch (e.GetKeyCode()) {
-            case '-': case '+': case '*':
-            case WXK_SUBTRACT: case WXK_ADD: case WXK_MULTIPLY:
-            case WXK_NUMPAD_SUBTRACT: case WXK_NUMPAD_ADD: case WXK_NUMPAD_MULTIPLY: {
-              wxTreeItemId current = t->GetFocusedItem();
-              if (!current.IsOk() || current == t->GetRootItem()) return;
-              break;
-            }
-            default: break;
-          }
-          e.Skip();
-        });
-        t->Bind(wxEVT_TREE_ITEM_ACTIVATED, [h, t](wxTreeEvent& e) {
-          c_Window* s = WindowState(h);
-          auto* data = static_cast<wxTreeItemData*>(t->GetItemData(e.GetItem()));
-          if (!s || !data) return;
-          auto item = reinterpret_cast<HTREEITEM>(data->GetId().GetID());
-          for (const auto& it : s->tree)
-            if (it.handle == item) user::CheckTreeItem(h, item, !it.checked);
-        });
-        t->Bind(wxEVT_TREE_SEL_CHANGED, [h, t](wxTreeEvent& e) {
-          if (g_syncing || !e.GetItem().IsOk()) return;
-          auto* data = static_cast<wxTreeItemData*>(t->GetItemData(e.GetItem()));
-          if (data) user::SelectTreeItem(h, reinterpret_cast<HTREEITEM>(data->GetId().GetID()));
-        });
-        return t;
-      }
+      case ControlKind::Tree:
+        return new LayerTree(parent, h, at, size);
       case ControlKind::Progress:
         return new wxGauge(parent, wxID_ANY, 100, at, size);
       case ControlKind::Animation:
@@ -787,48 +1304,101 @@ class WxBackend : public c_UiBackend {
   }
 
   // Keys go to our field first: it applies its typing rules and the widget then shows the
-  // result, so both backends type alike.
+  // result, so both backends type alike.  What the toolkit changes by itself (the caret and the
+  // selection, by mouse or shifted keys) is read back into our field once it has happened.
+  static void ReadSelection(HWND h) {
+    c_Window* w = WindowState(h);
+    auto* t = dynamic_cast<wxTextCtrl*>(WidgetOf(h));
+    if (!w || !t || t->GetValue() != ToWx(w->text)) return;
+    long from = 0, to = 0;
+    t->GetSelection(&from, &to);
+    w->selStart = static_cast<std::size_t>(from);
+    w->selEnd = static_cast<std::size_t>(to);
+  }
+
+  // Pasted text is typed character by character (the field's typing rules apply), and shown
+  // once at the end: showing a long text again after every character took minutes for a field
+  // near its limit.
+  void Paste(HWND h) {
+    batching_ = true;
+    user::EditCommand(h, WM_PASTE);
+    batching_ = false;
+    std::vector<std::pair<HWND, Aspect>> changes;
+    changes.swap(batched_);
+    for (const auto& [window, aspect] : changes)
+      if (WidgetOf(window)) Sync(window, aspect);
+  }
+
   void BindTyping(wxTextCtrl* t, HWND h) {
+    // A release ends what the press began (a double-click's word, a drag, a shifted arrow), and
+    // comes before the next key; what happens later still is read once it has happened.
+    auto later = [h](auto& e) {
+      e.Skip();
+      ReadSelection(h);
+      if (wxTheApp) wxTheApp->CallAfter([h] { ReadSelection(h); });
+    };
+    t->Bind(wxEVT_KEY_UP, [later](wxKeyEvent& e) { later(e); });
+    t->Bind(wxEVT_LEFT_UP, [later](wxMouseEvent& e) { later(e); });
+    t->Bind(wxEVT_LEFT_DCLICK, [later](wxMouseEvent& e) { later(e); });
+    // A middle-button paste would change the field behind our back.
+    t->Bind(wxEVT_MIDDLE_DOWN, [](wxMouseEvent&) {});
+    t->Bind(wxEVT_MIDDLE_UP, [](wxMouseEvent&) {});
     t->Bind(wxEVT_CHAR, [this, t, h](wxKeyEvent& e) {
       c_Window* w = WindowState(h);
       if (!w) return;
-      long from = 0, to = 0;
-      t->GetSelection(&from, &to);
-      w->selStart = static_cast<std::size_t>(from);
-      w->selEnd = static_cast<std::size_t>(to);
+      // The toolkit may have taken the selection out of its widget before it tells us of the
+      // key (an input method does): what it took out is the selection typed over.
+      const wxString shown = t->GetValue(), ours = ToWx(w->text);
+      if (shown == ours) {
+        ReadSelection(h);
+      } else if (shown.length() < ours.length()) {
+        std::size_t front = 0, back = 0;
+        while (front < shown.length() && shown[front] == ours[front]) ++front;
+        while (back < shown.length() - front && shown[shown.length() - 1 - back] == ours[ours.length() - 1 - back]) ++back;
+        w->selStart = front;
+        w->selEnd = ours.length() - back;
+      }
       int key = e.GetKeyCode();
+      const bool shift = e.ShiftDown();
       switch (key) {
         case WXK_TAB: e.Skip(); return;
         case WXK_RETURN:
         case WXK_NUMPAD_ENTER: user::Key(h, VK_RETURN); return;
         case WXK_ESCAPE: user::Key(h, VK_ESCAPE); return;
         case WXK_BACK: user::Char(h, '\b'); return;
-        case WXK_DELETE: user::Key(h, VK_DELETE); return;
-        case WXK_LEFT: user::Key(h, VK_LEFT); return;
-        case WXK_RIGHT: user::Key(h, VK_RIGHT); return;
-        case WXK_HOME: user::Key(h, VK_HOME); return;
-        case WXK_END: user::Key(h, VK_END); return;
+        case WXK_DELETE: shift ? user::EditCommand(h, WM_CUT) : user::Key(h, VK_DELETE); return;
+        case WXK_LEFT:
+        case WXK_RIGHT:
+        case WXK_HOME:
+        case WXK_END:
+          // Shifted, the toolkit extends the selection and we read it back afterwards.
+          if (shift || e.ControlDown()) {
+            e.Skip();
+            return;
+          }
+          user::Key(h, key == WXK_LEFT ? VK_LEFT : key == WXK_RIGHT ? VK_RIGHT : key == WXK_HOME ? VK_HOME : VK_END);
+          return;
+        case WXK_INSERT:
+          if (shift) Paste(h);
+          else if (e.ControlDown()) user::EditCommand(h, WM_COPY);
+          return;
         case WXK_UP:
         case WXK_DOWN: e.Skip(); return;
         default: break;
       }
-      if (e.ControlDown() && (key == 'V' || key == 'v' || key == 22)) {
-        // Pasted text is typed character by character (the field's typing rules apply), and
-        // shown once at the end: showing a long text again after every character took
-        // minutes for a field near its limit.
-        std::string text;
-        if (CurrentBackend().GetClipboardText(text)) {
-          batching_ = true;
-          for (char c : text) user::Char(h, c);
-          batching_ = false;
-          std::vector<std::pair<HWND, Aspect>> changes;
-          changes.swap(batched_);
-          for (const auto& [window, aspect] : changes)
-            if (WidgetOf(window)) Sync(window, aspect);
+      if (e.ControlDown() && !e.AltDown()) {
+        // The editing shortcuts are ours; the toolkit's others (undo, word deletion) would
+        // change the widget without the field, so they do nothing.
+        switch (key) {
+          case WXK_CONTROL_A: user::EditCommand(h, EM_SETSEL); break;
+          case WXK_CONTROL_C: user::EditCommand(h, WM_COPY); break;
+          case WXK_CONTROL_X: user::EditCommand(h, WM_CUT); break;
+          case WXK_CONTROL_V: Paste(h); break;
+          default: break;
         }
         return;
       }
-      if (e.ControlDown() || e.AltDown()) {
+      if (e.AltDown()) {
         e.Skip();
         return;
       }
@@ -923,10 +1493,12 @@ class WxBackend : public c_UiBackend {
         l->SetSelection(w->current >= 0 ? w->current : wxNOT_FOUND);
       }
     } else if (auto* v = dynamic_cast<wxVListBox*>(widget)) {
-      // The state may name a row the widget has not been told of yet (the items follow).
-      const bool shown = w->current >= 0 && static_cast<std::size_t>(w->current) < v->GetItemCount();
-      v->SetSelection(shown ? w->current : wxNOT_FOUND);
+      // The rows first: a selection can be mirrored before the items it points into.
+      if (v->GetItemCount() != w->items.size()) v->SetItemCount(w->items.size());
+      v->SetSelection(w->current >= 0 && static_cast<std::size_t>(w->current) < w->items.size() ? w->current : -1);
       v->Refresh();
+    } else if (auto* tree = dynamic_cast<LayerTree*>(widget)) {
+      tree->MirrorSelection(*w);
     } else if (auto* n = dynamic_cast<wxNotebook*>(widget)) {
       if (w->current >= 0 && static_cast<std::size_t>(w->current) < n->GetPageCount()) n->ChangeSelection(static_cast<std::size_t>(w->current));
     } else if (!selectionOnly) {
@@ -955,18 +1527,8 @@ class WxBackend : public c_UiBackend {
         if (i >= n->GetPageCount()) n->AddPage(new wxPanel(n), "");
         n->SetPageText(i, items[i]);
       }
-    } else if (auto* t = dynamic_cast<wxTreeCtrl*>(widget)) {
-      t->DeleteAllItems();
-      wxTreeItemId root = t->AddRoot("");
-      std::map<HTREEITEM, wxTreeItemId> ids;
-      for (const auto& it : w->tree) {
-        wxTreeItemId parent = it.parent ? ids[it.parent] : root;
-        auto* data = new wxTreeItemData;
-        data->SetId(wxTreeItemId(reinterpret_cast<void*>(it.handle)));
-        ids[it.handle] = t->AppendItem(parent, (it.half ? wxString("[-] ") : it.checked ? wxString("[x] ") : wxString("[ ] ")) + ToWx(it.text),
-                                       -1, -1, data);
-      }
-      t->ExpandAll();
+    } else if (auto* t = dynamic_cast<LayerTree*>(widget)) {
+      t->Mirror(*w);
     }
     SyncText(w, widget, true);
   }
@@ -1077,6 +1639,7 @@ void ProcessToolkitEvents() {
 
 void StopWindowed() {
   if (!g_started) return;
+  if (HelpWindow::Current()) HelpWindow::Current()->Destroy();
   for (HWND h : TopLevelWindows()) DestroyWindow(h);
   ProcessToolkitEvents();
   g_backend->RetireWidgets();
@@ -1141,6 +1704,77 @@ RECT ToolkitRect(HWND control) {
   if (!widget) return RECT{};
   wxRect r = widget->GetRect();
   return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+RECT ToolkitItemRect(HWND control, int index) {
+  if (auto* l = dynamic_cast<wxListBox*>(ControlWidget(control))) {
+    // A list's row: the points the list says are on it.
+    if (!l->IsShownOnScreen()) return RECT{};
+    wxSize size = l->GetClientSize();
+    int top = -1, bottom = -1;
+    for (int y = 0; y < size.y; ++y)
+      if (l->HitTest(wxPoint(size.x / 2, y)) == index) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    if (top < 0) return RECT{};
+    wxPoint at = l->ClientToScreen(wxPoint(0, top));
+    return RECT{at.x, at.y, at.x + size.x, at.y + bottom - top + 1};
+  }
+  auto* n = dynamic_cast<wxNotebook*>(ControlWidget(control));
+  if (!n || !n->IsShownOnScreen()) return RECT{};
+  // The toolkit tells which tab is under a point, not where a tab is: walk the tab row.
+  wxSize size = n->GetSize();
+  for (int y = 2; y < std::min(size.y, 60); y += 2) {
+    int left = -1, right = -1;
+    for (int x = 0; x < size.x; ++x) {
+      bool on = n->HitTest(wxPoint(x, y)) == index;
+      if (on && left < 0) left = x;
+      if (on) right = x;
+    }
+    if (left >= 0) {
+      wxPoint at = n->ClientToScreen(wxPoint(left, y));
+      return RECT{at.x, at.y - 2, at.x + right - left + 1, at.y + 2};
+    }
+  }
+  return RECT{};
+}
+
+RECT ToolkitTreeItemRect(HWND tree, HTREEITEM item, bool checkMark) {
+  auto* t = dynamic_cast<LayerTree*>(ControlWidget(tree));
+  wxRect r;
+  if (!t || !t->IdOf(item).IsOk() || !t->GetBoundingRect(t->IdOf(item), r, true)) return RECT{};
+  if (checkMark) {
+    // The state image stands just before the text.
+    wxSize box = wxRendererNative::Get().GetCheckBoxSize(t);
+    r = wxRect(r.x - box.x - 3, r.y + (r.height - box.y) / 2, box.x, box.y);
+  }
+  wxPoint at = t->ClientToScreen(r.GetTopLeft());
+  return RECT{at.x, at.y, at.x + r.width, at.y + r.height};
+}
+
+int ToolkitTreeMark(HWND tree, HTREEITEM item) {
+  auto* t = dynamic_cast<LayerTree*>(ControlWidget(tree));
+  if (!t || !t->IdOf(item).IsOk()) return -1;
+  int state = t->GetItemState(t->IdOf(item));
+  return state == wxTREE_ITEMSTATE_NONE ? -1 : state;
+}
+
+std::string ToolkitTreeText(HWND tree, HTREEITEM item) {
+  auto* t = dynamic_cast<LayerTree*>(ControlWidget(tree));
+  if (!t || !t->IdOf(item).IsOk()) return std::string();
+  return ToCp1252(t->GetItemText(t->IdOf(item)));
+}
+
+std::vector<std::string> LayoutFaults(HWND dialog) {
+  std::vector<std::string> out;
+  LayoutFaults(dialog, out);
+  return out;
+}
+
+std::string ToolkitHelpPage() {
+  HelpWindow* w = HelpWindow::Current();
+  return w && w->IsShown() ? w->Page() : std::string();
 }
 
 std::string ToolkitText(HWND control) {

@@ -4,7 +4,9 @@
 // them comes back as the same messages the headless driver sends.
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/windows/messages.h"
 #include "platform/windows/types.h"
 
 namespace korvel::win {
@@ -37,6 +39,19 @@ bool ToolkitChar(HWND control, char character);
 bool ToolkitSelect(HWND control, int index);  // drop-down list, list box, tab control
 // Where the control's widget is, in its parent (pixels).
 RECT ToolkitRect(HWND control);
+// Where item index of a tab control (its tab) or a list box (its row) is on the screen; empty
+// when it is not shown.
+RECT ToolkitItemRect(HWND control, int index);
+// Where a tree item's text (or, with checkMark, its check box) is on the screen.
+RECT ToolkitTreeItemRect(HWND tree, HTREEITEM item, bool checkMark);
+// The check box a tree item shows: 0 unchecked, 1 checked, 2 half-checked, -1 none; and its text.
+int ToolkitTreeMark(HWND tree, HTREEITEM item);
+std::string ToolkitTreeText(HWND tree, HTREEITEM item);
+// What is wrong with the layout of a shown dialog (its child dialogs included): a text wider than
+// its control (measured in the control's font), a control outside its dialog.  One line a fault.
+std::vector<std::string> LayoutFaults(HWND dialog);
+// The page our own help window shows (file: URL), or "" when it is not open.
+std::string ToolkitHelpPage();
 // Where the window's widget is on the screen, and a point on the tab of page index of a tab
 // control: for tests that give real input (XTest) where a person would.
 RECT ToolkitScreenRect(HWND window);

@@ -175,8 +175,9 @@ TEST_F(CalculatorWindowTest, TypedDatesAndDaysApartMoveEachOther) {
   EXPECT_EQ(d.Text(kCalcWeeksDays), "-1 weeks, -3 days");
 
   // Typing a later second date key by key never passes through an earlier year on the way.
+  // (The first date, typed as "01/01/2024", took the control's own form when it was left.)
   d.Child(kCalcSecondDate).Type(korvel::ui::kDateField, "3/1/2024");
-  EXPECT_EQ(FirstField(), "01/01/2024");
+  EXPECT_EQ(FirstField(), "1 / 1 / 2024");
   EXPECT_EQ(d.Text(kCalcDaysApart), "60");
 
   // A second date earlier than the first, chosen in its control, moves the first date.

@@ -28,6 +28,8 @@ LRESULT HostProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TypeThroughToolkit(HWND field, const std::string& text) {
+  SetFocus(field);
+  ProcessToolkitEvents();
   SendMessageA(field, EM_SETSEL, 0, -1);
   for (char c : text) ToolkitChar(field, c);
   ProcessToolkitEvents();
