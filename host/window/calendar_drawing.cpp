@@ -30,6 +30,33 @@ std::string TabText(const SettingsGroups& settings, int tab) {
   return settings.texts.Get(kTexts[tab]);
 }
 
+// The lines of a text (line ends "\n" or "\r\n").
+void AddLines(const std::string& text, std::vector<std::string>& lines) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+}
+
+// A day-information text without its markup tags ("<B>", "<F>"...).
+std::string WithoutTags(const std::string& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t close = text[i] == '<' ? text.find('>', i) : std::string::npos;
+    if (close != std::string::npos && close - i <= 4) {
+      i = close;
+      continue;
+    }
+    plain += text[i];
+  }
+  return plain;
+}
+
 }  // namespace
 
 CalendarLayout LayOutWindow(const SettingsGroups& settings, const CalendarPicture&) {
@@ -100,18 +127,10 @@ void DrawWindow(kv::canvas::Canvas& canvas, const SettingsGroups& settings, cons
       for (const PaneLine& line : picture.events)
         lines.push_back(line.kind == PaneLine::Kind::kEvent ? "  - " + line.text : line.text);
       break;
-    case PaneTab::kNote: {
-      const std::string text = NotePlainText(picture.noteRtf);
-      size_t start = 0;
-      while (start <= text.size()) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-      }
+    case PaneTab::kNote: AddLines(NotePlainText(picture.noteRtf), lines); break;
+    case PaneTab::kInfo:
+      for (const std::string& info : picture.info) AddLines(WithoutTags(info), lines);
       break;
-    }
-    case PaneTab::kInfo: lines = picture.info; break;
   }
   canvas.Save();
   canvas.IntersectClip(layout.pane);

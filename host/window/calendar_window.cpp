@@ -142,13 +142,17 @@ void c_CalendarWindow::Redraw() {
 
 void c_CalendarWindow::ShowDate(const c_Date& day) {
   view_ = SelectDay(view_, day);
-  host_.Today() = view_.selected;
   Refresh();
+}
+
+void c_CalendarWindow::ShowTab(PaneTab tab) {
+  view_.tab = tab;
+  picture_.view.tab = tab;
+  Redraw();
 }
 
 void c_CalendarWindow::MoveBy(Move move) {
   view_ = MoveView(view_, move, today_);
-  host_.Today() = view_.selected;
   Refresh();
 }
 
@@ -186,6 +190,15 @@ bool c_CalendarWindow::CheckFiles() {
   return true;
 }
 
+HostContext* c_CalendarWindow::SelectedContext() {
+  HostContext* context = host_.Context();
+  // The context's current date is the day the calendar shows (the entry points copy it in); the
+  // host's own today stays today for the agenda's headings.
+  shownDate_ = view_.selected;
+  context->currentDate = &shownDate_;
+  return context;
+}
+
 template <typename Call>
 void c_CalendarWindow::Changing(Call call) {
   if (busy_) return;
@@ -193,8 +206,7 @@ void c_CalendarWindow::Changing(Call call) {
   {
     auto lock = host_.LockFiles();
     host_.Reload();
-    host_.Today() = view_.selected;
-    call(host_.Context());
+    call(SelectedContext());
     stamp_ = FilesStamp();
   }
   busy_ = false;
@@ -229,12 +241,12 @@ void c_CalendarWindow::RunCommand(UINT command) {
     case kCmdAddEvent:
       Changing([&](HostContext* context) { KVAddSingle(window_, &day, context); });
       break;
-    case kCmdDateCalculator: KVDateCalculator(window_, host_.Context()); break;
+    case kCmdDateCalculator: KVDateCalculator(window_, SelectedContext()); break;
     case kCmdExportEvents: KVExportEvents(window_, &host_.Events()); break;
     case kCmdPlugins:
       Changing([&](HostContext* context) { KVConfigurePlugins(window_, context, nullptr); });
       break;
-    case kCmdAbout: KVShowAboutBox(window_, host_.Context()); break;
+    case kCmdAbout: KVShowAboutBox(window_, SelectedContext()); break;
     case kCmdExit: DestroyWindow(window_); break;
     default: break;
   }
@@ -245,7 +257,6 @@ void c_CalendarWindow::Click(POINT client, bool twice) {
   switch (hit.kind) {
     case CalendarHit::Kind::kTile:
       view_ = SelectDay(view_, picture_.tiles[hit.index].date);
-      host_.Today() = view_.selected;
       Refresh();
       if (twice) RunCommand(kCmdAddEvent);
       break;
@@ -258,11 +269,7 @@ void c_CalendarWindow::Click(POINT client, bool twice) {
         case WindowButton::kClose: RunCommand(kCmdExit); break;
       }
       break;
-    case CalendarHit::Kind::kTab:
-      view_.tab = static_cast<PaneTab>(hit.index);
-      picture_.view.tab = view_.tab;
-      Redraw();
-      break;
+    case CalendarHit::Kind::kTab: ShowTab(static_cast<PaneTab>(hit.index)); break;
     default: break;
   }
 }
@@ -273,7 +280,6 @@ void c_CalendarWindow::ContextMenu(POINT screen) {
   const CalendarHit hit = HitWindow(layout_, picture_, PointOf(client));
   if (hit.kind == CalendarHit::Kind::kTile) {
     view_ = SelectDay(view_, picture_.tiles[hit.index].date);
-    host_.Today() = view_.selected;
     Refresh();
   }
   HMENU menu = CreatePopupMenu();

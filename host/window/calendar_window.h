@@ -13,6 +13,7 @@
 
 #include "host/window/calendar_drawing.h"
 #include "host/window/calendar_model.h"
+#include "library/frame/host_context.h"
 #include "platform/windows/types.h"
 #include "platform/windows/window.h"
 
@@ -76,6 +77,8 @@ class c_CalendarWindow {
   void Refresh();
   // Shows a day (host callback 0).
   void ShowDate(const c_Date& day);
+  // Brings a tab of the day pane to the front.
+  void ShowTab(PaneTab tab);
   // Checks whether another process changed the user's files; reads and redraws when one did.
   bool CheckFiles();
   // Runs a command of the menus (the day is the selected one).
@@ -103,12 +106,15 @@ class c_CalendarWindow {
   template <typename Call>
   void Changing(Call call);
   std::string FilesStamp() const;
+  // The host context with the selected day as its current date.
+  HostContext* SelectedContext();
 
   ReferenceHost& host_;
   HWND window_ = nullptr;
   WNDPROC surfaceProc_ = nullptr;
   CalendarView view_;
   c_Date today_;
+  c_Date shownDate_;  // what the context's current date points to
   CalendarPicture picture_;
   CalendarLayout layout_;
   std::string stamp_;  // the files' sizes and times when last read

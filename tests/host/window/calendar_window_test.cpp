@@ -160,6 +160,19 @@ TEST_F(CalendarWindowTest, ClicksKeysAndTheWheelMoveTheSelection) {
   const c_Date first(today_.GetMonth(), 1, today_.GetYear());
   ClickAt(window_.TilePoint(TileOf(first)));
   EXPECT_EQ(Iso(window_.Picture().view.selected), Iso(first));
+  // The pane's headings stay relative to today whichever day is selected.
+  for (const PaneLine& line : window_.Picture().events) {
+    const int distance = line.date.GetDayNumber() - today_.GetDayNumber();
+    if (line.kind == PaneLine::Kind::kEvent) continue;
+    EXPECT_EQ(line.kind, distance < 0    ? PaneLine::Kind::kPast
+                         : distance == 0 ? PaneLine::Kind::kToday
+                         : distance == 1 ? PaneLine::Kind::kTomorrow
+                                         : PaneLine::Kind::kOther)
+        << line.text;
+    if (distance == 0) {
+      EXPECT_NE(line.text.find("Today"), std::string::npos) << line.text;
+    }
+  }
   HWND surface = window_.Surface();
   ASSERT_TRUE(korvel::win::user::Key(surface, VK_LEFT));
   EXPECT_EQ(Iso(window_.Picture().view.selected), Iso(first - 1));
