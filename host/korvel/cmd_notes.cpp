@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
 
 #include "common/date.h"
 #include "host/korvel/args.h"
@@ -15,10 +18,16 @@
 #include "host/korvel/user_files.h"
 #include "library/notes/note_text.h"
 #include "library/notes/notes_export.h"
+#include "library/notes/notes_import.h"
 #include "library/notes/notes_store.h"
 #include "platform/codepage/codepage.h"
 #include "platform/profile/replace_file.h"
+#include "platform/rtf/reader.h"
 #include "platform/rtf/writer.h"
+
+#ifdef KORVEL_HAVE_WX_BACKEND
+#include "platform/windows/wx/wx_backend.h"
+#endif
 
 namespace korvel::cli {
 namespace {
@@ -26,19 +35,26 @@ namespace {
 const char kUsage[] =
     "usage: korvel notes list [--file PATH | --user NAME] [--json]\n"
     "       korvel notes show DATE [--file PATH | --user NAME] [--rtf] [--json]\n"
-    "       korvel notes add DATE TEXT [--replace] [--user NAME]\n"
+    "       korvel notes add DATE (TEXT | --rtf FILE) [--append | --replace] [--user NAME] [--json]\n"
     "       korvel notes delete DATE [--yes] [--user NAME]\n"
     "       korvel notes export FILE [--from DATE] [--to DATE] [--text] [--file PATH | --user NAME] [--json]\n"
+    "       korvel notes import FILE [--mode N] [--user NAME] [--json]\n"
     "\n"
     "  list    every note, by date: the day and its plain text (RTF control words removed);\n"
     "          a user without a notes file has none\n"
     "  show    the note of one day; --rtf prints its stored RTF instead\n"
-    "  add     writes TEXT as the note of DATE (a line break in TEXT starts a paragraph);\n"
-    "          a day with a note keeps it unless --replace\n"
+    "  add     writes TEXT as the note of DATE (a line break in TEXT starts a paragraph), or\n"
+    "          the RTF of FILE (refused when it is no RTF); a day with a note keeps it unless\n"
+    "          --append (the new note goes below the old one, formats kept) or --replace\n"
     "  delete  removes the note of DATE; it asks first on a terminal, --yes answers yes\n"
     "  export  copies the notes file (a Metakit notes archive) to FILE; with --from/--to,\n"
     "          writes a new notes archive holding the notes of those days only, in date order;\n"
     "          --text writes the notes as readable text instead, one day after another\n"
+    "  import  merges the notes of the notes archive FILE into the user's notes: a day without a\n"
+    "          note takes the archive's; a day with one follows --mode: 0 (the default) asks in\n"
+    "          the duplicate dialog, in a window; 1 puts the imported note above the old one,\n"
+    "          2 below it, 3 replaces the old one, 4 keeps the old one.  Prints the counts of\n"
+    "          notes added, merged, replaced and kept.  The archive is only read\n"
     "\n"
     "  DATE    YYYY-MM-DD, today, tomorrow, yesterday, +3d, -2w, monday or next monday\n"
     "\n"
@@ -268,29 +284,127 @@ int Committed(korvel::host::ReferenceHost& host, const std::string& done, bool j
   return 0;
 }
 
+// The RTF of a file for a note: refused (nullopt, after a line on standard error) when it cannot
+// be read or is no RTF.  It is stored as our writer writes what the reader read, so a note never
+// holds bytes that only the file's own program understood.
+std::optional<std::string> RtfOfFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << "korvel notes: cannot read " << path << '\n';
+    return std::nullopt;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad() || !korvel::rtf::LooksLikeRtf(bytes)) {
+    std::cerr << "korvel notes: " << path << " is not an RTF file\n";
+    return std::nullopt;
+  }
+  return korvel::rtf::WriteRtf(korvel::rtf::ReadRtf(bytes));
+}
+
 int RunAdd(Args& args, bool json) {
   const bool replace = args.Flag("--replace");
+  const bool append = args.Flag("--append");
+  const auto rtfFile = args.OptionPath("--rtf");
   const auto user = args.Option("--user");
   const IsoDate date = ParseDate(args.Required("a date"), Today());
-  const std::string text = args.Required("the note's text");
+  const std::string text = rtfFile ? std::string() : args.Required("the note's text (or --rtf FILE)");
   args.Done();
-  if (text.empty()) throw UsageError("the note's text is empty");
+  if (replace && append) throw UsageError("give --append or --replace, not both");
+  if (!rtfFile && text.empty()) throw UsageError("the note's text is empty");
+  std::string rtf;
+  if (rtfFile) {
+    const auto read = RtfOfFile(*rtfFile);
+    if (!read) return 1;
+    rtf = *read;
+  } else {
+    rtf = NoteRtf(text);
+  }
   korvel::host::ReferenceHost host;
   if (!OpenUser(host, user, "notes", korvel::host::ReferenceHost::Access::kChange)) return 1;
   c4_View view = GetNotesView(host.Notes());
   const int day = DayNumberOf(date);
   const std::string iso = FormatIsoDate(date.year, date.month, date.day);
   const int row = FindNote(view, day, false);
-  if (row >= 0 && !replace) {
-    std::cerr << "korvel notes: " << iso << " has a note already (--replace writes over it)\n";
+  if (row >= 0 && !replace && !append) {
+    std::cerr << "korvel notes: " << iso << " has a note already (--append adds below it, --replace writes over it)\n";
     return 1;
   }
-  const bool ok = row >= 0 ? WriteNoteText(view, row, NoteRtf(text)) : AddNote(view, day, NoteRtf(text)) >= 0;
+  if (row >= 0 && append) rtf = korvel::notes::MergeNotes(ReadNoteText(view, row), rtf, false);
+  const bool ok = row >= 0 ? WriteNoteText(view, row, rtf) : AddNote(view, day, rtf) >= 0;
   if (!ok) {
     std::cerr << "korvel notes: could not store the note\n";
     return 1;
   }
-  return Committed(host, row >= 0 ? "replaced" : "added", json, iso);
+  return Committed(host, row < 0 ? "added" : append ? "appended to" : "replaced", json, iso);
+}
+
+// One line of a message that may hold line breaks.
+std::string MessageLine(const std::string& text) {
+  std::string line;
+  for (char c : text) line += c == '\n' ? ' ' : c;
+  return line;
+}
+
+int RunImport(Args& args, bool json) {
+  const std::string file = args.RequiredPath("the notes archive to import");
+  const auto modeText = args.Option("--mode");
+  const auto user = args.Option("--user");
+  args.Done();
+  const int mode = modeText ? static_cast<int>(ParseInteger(*modeText, 0, korvel::notes::kDuplicateModeCount - 1, "--mode"))
+                            : korvel::notes::kPromptForChanges;
+  const bool windowed = mode == korvel::notes::kPromptForChanges;
+#ifdef KORVEL_HAVE_WX_BACKEND
+  const char* display = std::getenv("DISPLAY");
+  if (windowed && (!display || !*display)) {
+    std::cerr << "korvel notes: --mode 0 asks about each duplicate in a window, and there is no display "
+                 "(is DISPLAY set?); --mode 1 to 4 import without asking\n";
+    return 1;
+  }
+#else
+  if (windowed) {
+    std::cerr << "korvel notes: this korvel was built without the window backend (wxWidgets); "
+                 "--mode 1 to 4 import without asking\n";
+    return 1;
+  }
+#endif
+  korvel::host::ReferenceHost host;
+  if (!OpenUser(host, user, "notes", korvel::host::ReferenceHost::Access::kChange)) return 1;
+  const std::string live = FileSystemPath(NotesFileName(host.User().settingsFile));
+  c4_Storage archive;
+  std::string why;
+  const auto opened = korvel::notes::OpenNotesArchive(file, live, archive, &why);
+  if (opened != korvel::notes::ArchiveOpen::kOk) {
+    std::cerr << "korvel notes: " << MessageLine(korvel::notes::ArchiveProblemText(opened, file, why)) << '\n';
+    return 1;
+  }
+  korvel::notes::ImportCounts counts;
+  if (windowed) {
+#ifdef KORVEL_HAVE_WX_BACKEND
+    if (!korvel::win::StartWindowed()) {
+      std::cerr << "korvel notes: no display to open a window on (is DISPLAY set?)\n";
+      return 1;
+    }
+    counts = korvel::notes::RunImportDialog(host.MainWindow(), host.Notes(), archive, mode);
+    korvel::win::StopWindowed();
+#endif
+  } else {
+    // The import dialog's own work, on the window layer's headless backend: nothing to show.
+    counts = korvel::notes::RunImportDialog(host.MainWindow(), host.Notes(), archive, mode);
+  }
+  if (!counts.saved) {
+    std::cerr << "korvel notes: could not write the notes file; it is unchanged\n";
+    return 1;
+  }
+  if (json) {
+    PrintJsonLine(Json{{"file", file}, {"added", counts.added}, {"merged", counts.merged},
+                       {"replaced", counts.replaced}, {"kept", counts.kept}, {"removed", counts.removed}});
+  } else {
+    std::cout << "added " << counts.added << ", merged " << counts.merged << ", replaced " << counts.replaced
+              << ", kept " << counts.kept;
+    if (counts.removed) std::cout << ", removed " << counts.removed;
+    std::cout << '\n';
+  }
+  return 0;
 }
 
 int RunDelete(Args& args, bool json) {
@@ -315,17 +429,18 @@ int RunDelete(Args& args, bool json) {
 
 int RunNotes(Args& args) {
   const bool json = args.Flag("--json");
-  std::string verb = args.Required("a verb (list, show, add, delete or export)");
+  std::string verb = args.Required("a verb (list, show, add, delete, export or import)");
   if (verb == "list") return RunList(args, json);
   if (verb == "show") return RunShow(args, json);
   if (verb == "add") return RunAdd(args, json);
   if (verb == "delete") return RunDelete(args, json);
   if (verb == "export") return RunExport(args, json);
-  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (list, show, add, delete or export)");
+  if (verb == "import") return RunImport(args, json);
+  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (list, show, add, delete, export or import)");
 }
 
 }  // namespace
 
-KORVEL_COMMAND("notes", "the notes of a user or a notes file: list, show, add, delete, export", kUsage, RunNotes);
+KORVEL_COMMAND("notes", "the notes of a user or a notes file: list, show, add, delete, export, import", kUsage, RunNotes);
 
 }  // namespace korvel::cli

@@ -13,6 +13,7 @@
 #include "host/korvel/output.h"
 #include "host/korvel/windowed.h"
 #include "host/plugins/plugin_host.h"
+#include "host/reference/day_info.h"
 #include "host/reference/reference_host.h"
 #include "library/plugins/configure_plugins.h"
 #include "platform/component/server.h"
@@ -187,50 +188,6 @@ int RunOccurrences(Args& args, bool json) {
   return 0;
 }
 
-// A day-information text as a person reads it: its tags are the day-information pane's fonts,
-// so "\t" starts a new line ("\t<FO>" stays on the line, the pane's second column), "<B>" and
-// "<BF>" start the bold title (ANSI bold on a terminal) and "<F>", "<FI>", "<FO>" the plain text.
-std::string PlainDayInfo(const std::string& text, bool ansi) {
-  static const char* const kBold[] = {"<BF>", "<B>"};
-  static const char* const kPlain[] = {"<FI>", "<FO>", "<F>"};
-  std::string out;
-  bool bold = false;
-  const auto endBold = [&] {
-    if (bold && ansi) out += "\x1b[0m";
-    bold = false;
-  };
-  for (size_t i = 0; i < text.size();) {
-    bool tag = false;
-    for (const char* t : kBold)
-      if (text.compare(i, std::strlen(t), t) == 0) {
-        endBold();
-        if (ansi) out += "\x1b[1m";
-        bold = true;
-        i += std::strlen(t);
-        tag = true;
-        break;
-      }
-    if (tag) continue;
-    for (const char* t : kPlain)
-      if (text.compare(i, std::strlen(t), t) == 0) {
-        endBold();
-        i += std::strlen(t);
-        tag = true;
-        break;
-      }
-    if (tag) continue;
-    if (text[i] == '\t') {
-      endBold();
-      out += text.compare(i + 1, 4, "<FO>") == 0 ? " " : "\n  ";
-      ++i;
-      continue;
-    }
-    out += text[i++];
-  }
-  endBold();
-  return out;
-}
-
 int RunDayInfo(Args& args, bool json) {
   const std::string name = args.Required("the plug-in name");
   const IsoDate date = ParseIsoDate(args.Required("the date (YYYY-MM-DD)"));
@@ -261,7 +218,7 @@ int RunDayInfo(Args& args, bool json) {
                          {"text", has ? Json(body) : Json(nullptr)}});
     } else {
       std::printf("%s, %s: %s\n", item.c_str(), iso.c_str(),
-                  has ? PlainDayInfo(body, ::isatty(STDOUT_FILENO)).c_str() : "(nothing)");
+                  has ? korvel::host::PlainDayInfo(body, ::isatty(STDOUT_FILENO)).c_str() : "(nothing)");
     }
   }
   return 0;

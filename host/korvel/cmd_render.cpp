@@ -8,6 +8,7 @@
 #include "host/korvel/output.h"
 #include "library/settings/fill_drawing.h"
 #include "library/settings/settings_file.h"
+#include "library/ui/calendar/calendar_render.h"
 
 namespace korvel::cli {
 namespace {
@@ -24,7 +25,33 @@ const char kUsage[] =
     "                       four (top left, top right, bottom left, bottom right) for a gradient\n"
     "  --image PATH         the picture; --kind 0 colour, 1 stretch, 2 tile, 3 fit width,\n"
     "                       4 fit height, 5 single, 6 fit width or height\n"
-    "  --halign, --valign   0 left/top, 1 centre, 2 right/bottom (default 1)\n";
+    "  --halign, --valign   0 left/top, 1 centre, 2 right/bottom (default 1)\n"
+    "\n"
+    "usage: korvel render preview OUT.png [--settings FILE.ini] [--monday] [--tab events|note|info]\n"
+    "                             [--size WxH] [--json]\n"
+    "\n"
+    "  Draws the options preview's sample calendar (September 1997) with the looks of a\n"
+    "  settings file (default: every setting at its default).  --size draws at a client\n"
+    "  size instead of the size the settings ask for; --json prints the rectangles of the\n"
+    "  controls and elements.\n";
+
+Json RectJson(const kv::canvas::Rect& r) {
+  return Json::array({r.left, r.top, r.right, r.bottom});
+}
+
+// Writes the picture; false (with the reason on the terminal) when it cannot be written.
+bool SavePicture(const kv::canvas::Image& image, const std::string& out) {
+  if (image.SavePng(out)) return true;
+  std::cerr << "korvel render: could not write \"" << out << "\"" << WriteFailureReason() << '\n';
+  return false;
+}
+
+kv::canvas::Size ParseSize(const std::string& size) {
+  const size_t x = size.find('x');
+  if (x == std::string::npos) throw UsageError("--size takes WxH: \"" + size + "\"");
+  return kv::canvas::Size{static_cast<int>(ParseInteger(size.substr(0, x), 1, 8192, "width")),
+                          static_cast<int>(ParseInteger(size.substr(x + 1), 1, 8192, "height"))};
+}
 
 std::array<ColorRef, 4> ParseCorners(const std::string& text) {
   std::vector<ColorRef> colours;
@@ -44,10 +71,9 @@ int RenderFill(Args& args) {
   const bool json = args.Flag("--json");
   int width = 200, height = 150;
   if (auto size = args.Option("--size")) {
-    const size_t x = size->find('x');
-    if (x == std::string::npos) throw UsageError("--size takes WxH: \"" + *size + "\"");
-    width = static_cast<int>(ParseInteger(size->substr(0, x), 1, 8192, "width"));
-    height = static_cast<int>(ParseInteger(size->substr(x + 1), 1, 8192, "height"));
+    const kv::canvas::Size wanted = ParseSize(*size);
+    width = wanted.cx;
+    height = wanted.cy;
   }
   BackgroundFill fill;
   fill.valid = true;
@@ -83,10 +109,7 @@ int RenderFill(Args& args) {
     kv::canvas::Canvas canvas(image);
     DrawFill(canvas, picture, fill.kind, kv::canvas::Rect{0, 0, width, height});
   }
-  if (!image.SavePng(out)) {
-    std::cerr << "korvel render: could not write \"" << out << "\"" << WriteFailureReason() << '\n';
-    return 1;
-  }
+  if (!SavePicture(image, out)) return 1;
   if (json) {
     Json j;
     j["file"] = out;
@@ -102,14 +125,68 @@ int RenderFill(Args& args) {
   return 0;
 }
 
+int RenderPreview(Args& args) {
+  using namespace korvel::ui;
+  const bool json = args.Flag("--json");
+  const bool monday = args.Flag("--monday");
+  kv::canvas::Size size{};
+  if (auto text = args.Option("--size")) size = ParseSize(*text);
+  PaneTab tab = PaneTab::kEvents;
+  if (auto text = args.Option("--tab")) {
+    if (*text == "events") tab = PaneTab::kEvents;
+    else if (*text == "note") tab = PaneTab::kNote;
+    else if (*text == "info") tab = PaneTab::kInfo;
+    else throw UsageError("--tab takes events, note or info: \"" + Utf8(*text) + "\"");
+  }
+  SettingsGroups groups;
+  if (auto settings = args.OptionPath("--settings")) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*settings, ec)) throw UsageError("no such settings file: \"" + *settings + "\"");
+    ReadSettingsFile(*settings, groups);
+  }
+  const std::string out = args.RequiredPath("OUT.png");
+  args.Done();
+
+  CalendarData data = SampleCalendar(groups, monday ? 1 : 0);
+  data.pane.tab = tab;
+  const CalendarLayout layout = LayOutCalendar(groups, data.month, size);
+  kv::canvas::Image image(layout.window.Width(), layout.window.Height());
+  {
+    kv::canvas::Canvas canvas(image);
+    CalendarPictures pictures;
+    PaintCalendar(canvas, groups, layout, data, layout.window, pictures);
+  }
+  if (!SavePicture(image, out)) return 1;
+  if (json) {
+    Json j;
+    j["file"] = out;
+    j["width"] = layout.window.Width();
+    j["height"] = layout.window.Height();
+    j["extent"] = Json::array({layout.extent.cx, layout.extent.cy});
+    Json controls = Json::object();
+    for (const auto& [id, r] : layout.controls) controls[std::to_string(id)] = RectJson(r);
+    j["controls"] = controls;
+    Json elements = Json::object();
+    for (int e = 0; e < kPreviewElementSlots; ++e)
+      if (const kv::canvas::Rect& r = layout.elements[static_cast<size_t>(e)]; !r.Empty())
+        elements[std::to_string(e)] = RectJson(r);
+    j["elements"] = elements;
+    PrintJsonLine(j);
+  } else {
+    std::cout << "wrote " << out << " (" << layout.window.Width() << "x" << layout.window.Height() << ")\n";
+  }
+  return 0;
+}
+
 int Run(Args& args) {
-  const std::string what = args.Required("what to render (fill)");
+  const std::string what = args.Required("what to render (fill, preview)");
   if (what == "fill") return RenderFill(args);
-  throw UsageError("unknown thing to render \"" + Utf8(what) + "\" (fill)");
+  if (what == "preview") return RenderPreview(args);
+  throw UsageError("unknown thing to render \"" + Utf8(what) + "\" (fill, preview)");
 }
 
 }  // namespace
 
-KORVEL_COMMAND("render", "draw a background fill into a PNG file", kUsage, Run);
+KORVEL_COMMAND("render", "draw a background fill or the calendar preview into a PNG file", kUsage, Run);
 
 }  // namespace korvel::cli

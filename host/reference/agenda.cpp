@@ -190,6 +190,11 @@ std::string DayHeading(ReferenceHost& host, const c_Date& date) {
   return ExpandDateTokens(pattern.c_str(), date, std::abs(diff));
 }
 
+char DayHeadingCode(ReferenceHost& host, const c_Date& date) {
+  const std::string pattern = host.Settings().texts.Get(HeadingText(date.GetDayNumber() - host.Today().GetDayNumber()));
+  return pattern.empty() ? ' ' : pattern[0];
+}
+
 std::vector<AgendaEntry> BuildAgenda(ReferenceHost& host, const c_Date& from, int days) {
   // Entries go to their day as they are made (event by event, so each event stays in the cache
   // while its days are tested), the plug-ins' after the user's: the agenda comes out in order

@@ -24,6 +24,9 @@ struct AgendaEntry {
 // The heading of a day as the event pane shows it: the text setting for a past day, yesterday,
 // today, tomorrow or a later day, expanded with the date tokens for date and the distance in days.
 std::string DayHeading(ReferenceHost& host, const c_Date& date);
+// The heading code of that heading (the first character of its text setting): how the pane
+// draws the heading line.
+char DayHeadingCode(ReferenceHost& host, const c_Date& date);
 
 // The occurrences from `from` on.  days > 0: every occurrence in the days from .. from + days - 1.
 // days <= 0: as the host announces them, each event within its own lookahead (31 meaning the

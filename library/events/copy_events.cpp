@@ -28,11 +28,11 @@ std::string CopiedItemsText(const std::vector<std::string>& items, int mode) {
   return text;
 }
 
-bool CopyListItems(HWND dialog, int controlId, int mode) {
-  HWND list = GetDlgItem(dialog, controlId);
-  if (!list) return false;
-  LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+std::vector<std::string> ListBoxItems(HWND dialog, int controlId) {
   std::vector<std::string> items;
+  HWND list = GetDlgItem(dialog, controlId);
+  if (!list) return items;
+  LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
     LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
     if (length < 0) continue;
@@ -41,7 +41,12 @@ bool CopyListItems(HWND dialog, int controlId, int mode) {
     item.resize(static_cast<std::size_t>(length));
     items.push_back(std::move(item));
   }
-  return korvel::win::SetClipboardText(dialog, CopiedItemsText(items, mode));
+  return items;
+}
+
+bool CopyListItems(HWND dialog, int controlId, int mode) {
+  if (!GetDlgItem(dialog, controlId)) return false;
+  return korvel::win::SetClipboardText(dialog, CopiedItemsText(ListBoxItems(dialog, controlId), mode));
 }
 
 }  // namespace korvel::events

@@ -12,6 +12,9 @@ namespace korvel::events {
 // mode 2 drops a leading "<...>" tag; any other mode copies the items whole.
 std::string CopiedItemsText(const std::vector<std::string>& items, int mode);
 
+// The items of list box controlId of dialog, in order; none when there is no such list.
+std::vector<std::string> ListBoxItems(HWND dialog, int controlId);
+
 // Puts the items of list box controlId of dialog on the clipboard; false when there is no such
 // list or the clipboard could not be opened.
 bool CopyListItems(HWND dialog, int controlId, int mode);

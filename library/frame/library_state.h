@@ -41,6 +41,9 @@ struct LibraryState {
   int displayColors = 0;
   bool emailAvailable = false;
   SettingsGroups settings;
+  // Set by every change the event dialogs make to the user's store; the entry point clears it
+  // before its dialog opens and saves the store after it when it is set.
+  bool eventsChanged = false;
 
   // Made at start-up.
   std::string moduleFolder;  // the folder of the library's own file, with a trailing "/"

@@ -7,9 +7,7 @@
 #include "library/notes/notes_store.h"
 #include "platform/profile/replace_file.h"
 
-namespace {
-
-bool SameFile(const std::string& a, const std::string& b) {
+bool IsSameNotesFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   if (std::filesystem::equivalent(a, b, ec)) return true;
   // Neither may exist yet; compare what the names would resolve to.
@@ -19,12 +17,10 @@ bool SameFile(const std::string& a, const std::string& b) {
   return !ec && ca == cb;
 }
 
-}  // namespace
-
 bool ExportAllNotes(const std::string& notesFile, const std::string& target) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(notesFile, ec)) return false;
-  if (SameFile(notesFile, target)) return true;  // the file already is its own copy
+  if (IsSameNotesFile(notesFile, target)) return true;  // the file already is its own copy
   std::ifstream in(notesFile, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return false;
@@ -34,7 +30,7 @@ bool ExportAllNotes(const std::string& notesFile, const std::string& target) {
 NoteExport ExportSelectedNotes(const c4_View& source, const std::vector<int>& rows,
                                const std::string& target, const std::string& liveNotesFile) {
   if (rows.empty()) return NoteExport::kNothingSelected;
-  if (SameFile(target, liveNotesFile)) return NoteExport::kTargetIsLiveFile;
+  if (IsSameNotesFile(target, liveNotesFile)) return NoteExport::kTargetIsLiveFile;
   for (int row : rows)
     if (row < 0 || row >= source.GetSize()) return NoteExport::kInvalidRow;
   c4_Storage archive = c4_Storage::Replacing(target);

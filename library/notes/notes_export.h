@@ -5,6 +5,10 @@
 
 #include "platform/metakit/storage.h"
 
+// Whether two paths name one file (also through another spelling or a link); for paths that
+// do not exist yet, whether they would.
+bool IsSameNotesFile(const std::string& a, const std::string& b);
+
 // Copies the committed notes file to `target`, replacing what it holds.  False when the notes file
 // cannot be read or the copy cannot be written (the target is then unchanged).
 bool ExportAllNotes(const std::string& notesFile, const std::string& target);

@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "tests/platform/metakit/fixture_rows.h"
+#include "common/date.h"
+#include "library/notes/notes_store.h"
 
 namespace {
 
@@ -85,6 +87,104 @@ TEST(NotesCommand, WithoutAFileReadsTheDefaultUsersNotes) {
   std::filesystem::rename(folder.path() / "korvel", folder.path() / ".local" / "share" / "korvel");
   r = Korvel("show 2024-01-01", "XDG_DATA_HOME= HOME=" + folder.path().string() + registry + "2");
   EXPECT_EQ(r.out, "Hello note\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A small archive of its own for the import tests: "A" on 2025-01-01 (bold), "new day" on
+// 2025-01-03.
+std::string SmallArchive(const TestFolder& folder) {
+  const std::string path = folder.File("small.ndb");
+  c4_Storage archive(path, 1);
+  c4_View view = GetNotesView(archive);
+  AddNote(view, c_Date(1, 1, 2025).GetDayNumber(), "{\\rtf1\\ansi \\b A\\b0\\par}");
+  AddNote(view, c_Date(1, 3, 2025).GetDayNumber(), "{\\rtf1\\ansi new day\\par}");
+  archive.Commit();
+  return path;
+}
+
+TEST(NotesCommand, AddWithRtfAppendOrReplace) {
+  TestFolder folder;
+  const std::string rtf = folder.File("note.rtf");
+  korvel::testing::WriteAll(rtf, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 from \\i a file\\i0\\par}");
+  const std::string notRtf = folder.File("note.txt");
+  korvel::testing::WriteAll(notRtf, "plain words");
+  struct Case {
+    std::string args;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"add 2025-02-01 'first line'", 0, "added the note of 2025-02-01\n"},
+      {"add 2025-02-01 'again'", 1, ""},  // the day has a note
+      {"add 2025-02-01 'second line' --append", 0, "appended to the note of 2025-02-01\n"},
+      {"show 2025-02-01", 0, "first line\nsecond line\n"},
+      {"add 2025-02-01 --rtf " + rtf + " --replace", 0, "replaced the note of 2025-02-01\n"},
+      {"show 2025-02-01", 0, "from a file\n"},
+      {"add 2025-02-02 --rtf " + notRtf, 1, ""},
+      {"add 2025-02-02 --rtf " + folder.File("missing.rtf"), 1, ""},
+      {"add 2025-02-02 x --append --replace", 2, ""},
+      {"show 2025-02-02", 1, ""},
+  };
+  for (const Case& c : cases) {
+    Result r = Korvel(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_EQ(r.out, c.out) << c.args;
+  }
+  // The file's formatting is kept: italics in the stored RTF.
+  EXPECT_NE(Korvel("show 2025-02-01 --rtf").out.find("\\i "), std::string::npos);
+}
+
+TEST(NotesCommand, ImportModesOneToFourAndTheRefusals) {
+  TestFolder folder;
+  const std::string archive = SmallArchive(folder);
+  const std::string before = korvel::testing::ReadAll(archive);
+  struct Case {
+    std::string args;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"add 2025-01-01 B", 0, "added the note of 2025-01-01\n"},
+      {"import " + archive + " --mode 4", 0, "added 1, merged 0, replaced 0, kept 1\n"},
+      {"list", 0, "2025-01-01  B\n2025-01-03  new day\n"},
+      {"import " + archive + " --mode 1", 0, "added 0, merged 2, replaced 0, kept 0\n"},
+      {"show 2025-01-01", 0, "A\nB\n"},
+      {"import " + archive + " --mode 2 --json", 0,
+       "{\"file\":\"" + archive + "\",\"added\":0,\"merged\":2,\"replaced\":0,\"kept\":0,\"removed\":0}\n"},
+      {"show 2025-01-01", 0, "A\nB\nA\n"},
+      {"import " + archive + " --mode 3", 0, "added 0, merged 0, replaced 2, kept 0\n"},
+      {"list", 0, "2025-01-01  A\n2025-01-03  new day\n"},
+      {"import " + archive + " --mode 5", 2, ""},
+      {"import " + folder.File("missing.ndb") + " --mode 3", 1, ""},
+      {"import " + folder.File("note.txt") + " --mode 3", 1, ""},
+  };
+  korvel::testing::WriteAll(folder.File("note.txt"), "not an archive");
+  for (const Case& c : cases) {
+    Result r = Korvel(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_EQ(r.out, c.out) << c.args;
+  }
+  EXPECT_EQ(korvel::testing::ReadAll(archive), before);  // only read
+  EXPECT_FALSE(std::filesystem::exists(folder.File("missing.ndb")));
+
+  // The user's own notes file, by its name and through a link, is refused by name.
+  const std::string live = korvel::testing::RunKorvel("user list --json").out;
+  const auto data = std::string(std::getenv("XDG_DATA_HOME")) + "/korvel/Korv001.ndb";
+  ASSERT_TRUE(std::filesystem::exists(data)) << live;
+  std::filesystem::create_symlink(data, folder.File("link.ndb"));
+  for (const std::string& path : {data, folder.File("link.ndb")}) {
+    const auto run = korvel::testing::RunKorvel("notes import " + path + " --mode 3");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("your own notes file"), std::string::npos) << run.err;
+  }
+  // Mode 0 needs a window.
+  const auto run = korvel::testing::RunKorvel("notes import " + archive, "DISPLAY=");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
 }
 
 }  // namespace
