@@ -1,10 +1,10 @@
 #pragma once
-// The calendar window's drawing and its places for the mouse: the one point where the window
-// meets the calendar renderer.  The window asks for a layout at its client size, draws the
-// picture into it, and finds what a point hits.
-#include <array>
-
+// The calendar window's drawing and its places for the mouse, through the calendar renderer
+// (library/ui/calendar, the same drawing as the options sheet's preview): the window's picture
+// becomes the renderer's day data, the renderer lays the window out, draws it and says what a
+// point hits.
 #include "host/window/calendar_model.h"
+#include "library/ui/calendar/calendar_render.h"
 #include "platform/canvas/canvas.h"
 
 struct SettingsGroups;
@@ -15,14 +15,7 @@ namespace korvel::host {
 enum class WindowButton { kPrev, kNext, kHome, kPrint, kClose };
 inline constexpr int kWindowButtons = 5;
 
-struct CalendarLayout {
-  kv::canvas::Size extent;  // what the settings ask for
-  kv::canvas::Rect title;
-  std::array<kv::canvas::Rect, kWindowButtons> buttons{};
-  std::array<kv::canvas::Rect, kCalendarTiles> tiles{};
-  std::array<kv::canvas::Rect, kPaneTabs> tabs{};
-  kv::canvas::Rect pane;
-};
+using CalendarLayout = korvel::ui::CalendarLayout;
 
 // What a point of the window hits.
 struct CalendarHit {
@@ -31,9 +24,18 @@ struct CalendarHit {
   int index = 0;  // the tile, the button (WindowButton) or the tab (PaneTab)
 };
 
+// The renderer's input for a picture: the month, each day's kind and moon, the pane's lines.
+korvel::ui::CalendarData CalendarDataOf(const SettingsGroups& settings, const CalendarPicture& picture);
+
 CalendarLayout LayOutWindow(const SettingsGroups& settings, const CalendarPicture& picture);
 void DrawWindow(kv::canvas::Canvas& canvas, const SettingsGroups& settings, const CalendarPicture& picture,
-                const CalendarLayout& layout);
-CalendarHit HitWindow(const CalendarLayout& layout, const CalendarPicture& picture, kv::canvas::Point point);
+                const CalendarLayout& layout, korvel::ui::CalendarPictures& pictures);
+CalendarHit HitWindow(const SettingsGroups& settings, const CalendarLayout& layout, const CalendarPicture& picture,
+                      kv::canvas::Point point);
+
+// The control id of a tile, a button and a tab's rectangle, for the window's tests.
+int TileControl(int tile);
+int ButtonControl(WindowButton button);
+kv::canvas::Rect TabRect(const CalendarLayout& layout, PaneTab tab);
 
 }  // namespace korvel::host

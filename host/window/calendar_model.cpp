@@ -1,5 +1,6 @@
 #include "host/window/calendar_model.h"
 
+#include <ctime>
 #include <unordered_set>
 
 #include "common/datetext.h"
@@ -164,6 +165,11 @@ CalendarPicture BuildPicture(ReferenceHost& host, const CalendarView& view, cons
   }
   picture.noteRtf = NoteOf(host, view.selected);
   picture.info = InfoLines(host, view.selected);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char clock[16] = "";
+  if (localtime_r(&now, &local)) std::strftime(clock, sizeof clock, "%H:%M", &local);
+  picture.clock = clock;
   return picture;
 }
 

@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "common/date.h"
+#include "library/ui/calendar/calendar_render.h"
 
 namespace korvel::host {
 
 class ReferenceHost;
 
 // The tiles of a month view: up to 31 days after at most six days of the week before.
-inline constexpr int kCalendarTiles = 37;
+inline constexpr int kCalendarTiles = korvel::ui::kDayTileCount;
 
-// What a tile shows, in the order of the date-number fonts' choice.
-enum class TileKind { kEmpty, kEvents, kNote, kBoth, kOffMonth, kToday };
+// What a tile shows: the renderer's kinds.
+using TileKind = korvel::ui::DayKind;
 
 struct CalendarTile {
   c_Date date;
@@ -29,7 +30,7 @@ struct CalendarTile {
 };
 
 // The day pane's tabs, in the order they are drawn.
-enum class PaneTab { kEvents, kNote, kInfo };
+using PaneTab = korvel::ui::PaneTab;
 inline constexpr int kPaneTabs = 3;
 
 // A line of the events tab: a day's heading, or an event under it.
@@ -71,6 +72,7 @@ struct CalendarPicture {
   std::vector<PaneLine> events;     // the events tab: the agenda from the selected day
   std::string noteRtf;              // the selected day's note, "" for none
   std::vector<std::string> info;    // the info tab: the info plug-ins' texts with their tags
+  std::string clock;                // the clock's text: the time of day when the picture was made
 };
 
 // The tiles of a month: the first tile is the first day of week on or before the first of the

@@ -118,9 +118,9 @@ HWND c_CalendarWindow::Create() {
 
 HWND c_CalendarWindow::Surface() const { return window_ ? GetDlgItem(window_, kCalendarSurface) : nullptr; }
 
-POINT c_CalendarWindow::TilePoint(int tile) const { return Middle(layout_.tiles[tile]); }
-POINT c_CalendarWindow::ButtonPoint(WindowButton button) const { return Middle(layout_.buttons[static_cast<int>(button)]); }
-POINT c_CalendarWindow::TabPoint(PaneTab tab) const { return Middle(layout_.tabs[static_cast<int>(tab)]); }
+POINT c_CalendarWindow::TilePoint(int tile) const { return Middle(layout_.Control(TileControl(tile))); }
+POINT c_CalendarWindow::ButtonPoint(WindowButton button) const { return Middle(layout_.Control(ButtonControl(button))); }
+POINT c_CalendarWindow::TabPoint(PaneTab tab) const { return Middle(TabRect(layout_, tab)); }
 
 void c_CalendarWindow::Refresh() {
   picture_ = BuildPicture(host_, view_, today_);
@@ -159,7 +159,7 @@ void c_CalendarWindow::MoveBy(Move move) {
 kv::canvas::Image c_CalendarWindow::Render() const {
   kv::canvas::Image image(layout_.extent.cx, layout_.extent.cy);
   kv::canvas::Canvas canvas(image);
-  DrawWindow(canvas, host_.Settings(), picture_, layout_);
+  DrawWindow(canvas, host_.Settings(), picture_, layout_, pictures_);
   return image;
 }
 
@@ -253,7 +253,7 @@ void c_CalendarWindow::RunCommand(UINT command) {
 }
 
 void c_CalendarWindow::Click(POINT client, bool twice) {
-  const CalendarHit hit = HitWindow(layout_, picture_, PointOf(client));
+  const CalendarHit hit = HitWindow(host_.Settings(), layout_, picture_, PointOf(client));
   switch (hit.kind) {
     case CalendarHit::Kind::kTile:
       view_ = SelectDay(view_, picture_.tiles[hit.index].date);
@@ -277,7 +277,7 @@ void c_CalendarWindow::Click(POINT client, bool twice) {
 void c_CalendarWindow::ContextMenu(POINT screen) {
   POINT client = screen;
   ScreenToClient(Surface(), &client);
-  const CalendarHit hit = HitWindow(layout_, picture_, PointOf(client));
+  const CalendarHit hit = HitWindow(host_.Settings(), layout_, picture_, PointOf(client));
   if (hit.kind == CalendarHit::Kind::kTile) {
     view_ = SelectDay(view_, picture_.tiles[hit.index].date);
     Refresh();
@@ -351,7 +351,7 @@ INT_PTR c_CalendarWindow::DialogProc(HWND dialog, UINT message, WPARAM wParam, L
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (!self || !item || item->CtlID != kCalendarSurface) return FALSE;
       if (kv::canvas::Canvas* canvas = korvel::win::CanvasOf(item->hDC))
-        DrawWindow(*canvas, self->host_.Settings(), self->picture_, self->layout_);
+        DrawWindow(*canvas, self->host_.Settings(), self->picture_, self->layout_, self->pictures_);
       return TRUE;
     }
     case WM_COMMAND:

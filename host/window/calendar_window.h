@@ -117,6 +117,7 @@ class c_CalendarWindow {
   c_Date shownDate_;  // what the context's current date points to
   CalendarPicture picture_;
   CalendarLayout layout_;
+  mutable korvel::ui::CalendarPictures pictures_;  // the fills' and icons' pictures, loaded once
   std::string stamp_;  // the files' sizes and times when last read
   bool busy_ = false;  // an entry point is running (no reload under it)
 };
