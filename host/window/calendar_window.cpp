@@ -6,6 +6,10 @@
 #include "library/events/event_store.h"
 #include "library/frame/entry_dialogs.h"
 #include "library/frame/entry_events.h"
+#include "library/frame/entry_master.h"
+#include "library/frame/entry_notes.h"
+#include "library/frame/entry_options.h"
+#include "library/frame/entry_print.h"
 #include "library/frame/entry_plugins.h"
 #include "library/frame/entry_points.h"
 #include "library/settings/settings_file.h"
@@ -23,6 +27,10 @@ namespace korvel::host {
 namespace {
 
 using korvel::win::ControlKind;
+
+// What KVPrintEvents prints: the events of the date's month or year.
+constexpr int kPrintMonth = 1;
+constexpr int kPrintYear = 2;
 
 constexpr UINT_PTR kWatchTimer = 1;   // another process's changes to the user's files
 constexpr UINT kWatchMilliseconds = 1500;
@@ -55,19 +63,21 @@ struct MenuItem {
 // The day's menu.  Items whose entry point this library does not have yet stay greyed.
 const MenuItem kDayMenu[] = {
     {kCmdAddEvent, "&Add event...", true},
-    {kCmdEditAllEvents, "Edit &all events...", false},
-    {kCmdReopenAcknowledged, "&Reopen acknowledged events...", false},
+    {kCmdEditAllEvents, "Edit &all events...", true},
+    {kCmdDayEvents, "Events of the &day...", true},
+    {kCmdReopenAcknowledged, "&Reopen acknowledged events...", true},
     {kCmdFindEvents, "&Find events...", false},
     {kCmdDateCalculator, "Date &calculator...", true},
     {kCmdNotes, "&Notes...", false},
-    {kCmdPrint, "&Print...", false},
+    {kCmdPrint, "&Print the month's events...", true},
+    {kCmdPrintYear, "Print the &year's events...", true},
     {0, nullptr, false},
     {kCmdImportEvents, "&Import events...", false},
     {kCmdExportEvents, "E&xport events...", true},
-    {kCmdImportNotes, "Import notes...", false},
-    {kCmdExportNotes, "Export notes...", false},
+    {kCmdImportNotes, "Import notes...", true},
+    {kCmdExportNotes, "Export notes...", true},
     {0, nullptr, false},
-    {kCmdOptions, "&Options...", false},
+    {kCmdOptions, "&Options...", true},
     {kCmdAddUser, "Add &user...", false},
     {kCmdEditUsers, "&Users...", false},
     {kCmdPlugins, "Day information and p&lug-ins...", true},
@@ -240,6 +250,30 @@ void c_CalendarWindow::RunCommand(UINT command) {
   switch (command) {
     case kCmdAddEvent:
       Changing([&](HostContext* context) { KVAddSingle(window_, &day, context); });
+      break;
+    case kCmdEditAllEvents:
+      Changing([&](HostContext* context) { KVEditAllEvents(window_, context); });
+      break;
+    case kCmdDayEvents:
+      Changing([&](HostContext* context) { KVEditEvents(window_, &day, context); });
+      break;
+    case kCmdReopenAcknowledged:
+      Changing([&](HostContext* context) { KVReopenAckEvents(window_, context); });
+      break;
+    case kCmdPrint:
+    case kCmdPrintYear:
+      KVPrintEvents(window_, 0, SelectedContext(), &day, command == kCmdPrint ? kPrintMonth : kPrintYear);
+      break;
+    case kCmdImportNotes:
+      Changing([&](HostContext* context) { KVImportNotes(window_, context); });
+      break;
+    case kCmdExportNotes: KVExportNotes(window_, SelectedContext()); break;
+    case kCmdOptions:
+      Changing([&](HostContext* context) {
+        // The sheet saves what it accepted; events its dialogs changed before a Cancel are the
+        // host's to save.
+        if (KVSetProperties(window_, context) != 0) host_.SaveEvents();
+      });
       break;
     case kCmdDateCalculator: KVDateCalculator(window_, SelectedContext()); break;
     case kCmdExportEvents: KVExportEvents(window_, &host_.Events()); break;

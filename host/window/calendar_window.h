@@ -30,6 +30,8 @@ class ReferenceHost;
 enum CalendarCommand : UINT {
   kCmdAddEvent = 100,
   kCmdEditAllEvents,
+  kCmdDayEvents,
+  kCmdPrintYear,
   kCmdReopenAcknowledged,
   kCmdFindEvents,
   kCmdDateCalculator,

@@ -253,6 +253,30 @@ TEST_F(CalendarWindowTest, TheDaysMenuAddsAndEditsAnEventAndTheFilesFollow) {
   EXPECT_NE(ReadFile(host_.EventsFile()).find("Painter"), std::string::npos);
 }
 
+// Every enabled item of the day's menu reaches its entry point and comes back (the dialogs it
+// opens are cancelled, the choosers answer nothing), and the window still shows the user's day.
+TEST_F(CalendarWindowTest, EveryItemOfTheDaysMenuRunsItsEntryPoint) {
+  ASSERT_NE(window_.Create(), nullptr);
+  ui_.PickMenuItems({"Add event..."});
+  ASSERT_TRUE(korvel::win::user::ContextMenu(window_.Surface(), Screen(window_.TilePoint(TileOf(today_)))));
+  std::vector<std::pair<UINT, std::string>> items;
+  const auto menus = ui_.Menus();
+  for (const auto& item : menus.front().items)
+    if (!item.separator && !item.popup && item.enabled && item.id != korvel::host::kCmdExit)
+      items.emplace_back(item.id, korvel::win::PlainMenuText(item.text));
+  for (const char* wanted : {"Edit all events...", "Events of the day...", "Reopen acknowledged events...",
+                             "Print the month's events...", "Options...", "Import notes...", "Export notes..."})
+    EXPECT_NE(std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.second == wanted; }), items.end())
+        << wanted << " is offered";
+  for (const auto& [id, text] : items) {
+    SCOPED_TRACE(text);
+    window_.RunCommand(id);
+    EXPECT_TRUE(IsWindow(window_.Handle()));
+    EXPECT_TRUE(HasLine("Dentist, 10:00"));
+  }
+  EXPECT_NE(ReadFile(host_.EventsFile()).find("Dentist"), std::string::npos);
+}
+
 TEST_F(CalendarWindowTest, AnotherProcessesChangeShowsAndIsNotSavedOver) {
   ASSERT_NE(window_.Create(), nullptr);
   EXPECT_FALSE(window_.CheckFiles()) << "nothing changed yet";
