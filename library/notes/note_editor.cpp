@@ -77,6 +77,9 @@ FontSpec FontOfSelection(const CHARFORMAT2A& f) {
   font.lfCharSet = f.bCharSet;
   font.textColor = f.crTextColor;
   font.shadow = kShadowNotOffered;
+  // The colour has a button of its own, which knows the automatic colour; the chooser's colour
+  // would turn automatic text black.
+  font.options |= FontSpec::kNoColorChoice;
   return font;
 }
 
@@ -110,10 +113,6 @@ void ChooseSelectionFont(HWND owner, HWND editor, const EditorContext& context) 
   effect(CFM_ITALIC, CFE_ITALIC, shown.lfItalic, chosen.lfItalic);
   effect(CFM_UNDERLINE, CFE_UNDERLINE, shown.lfUnderline, chosen.lfUnderline);
   effect(CFM_STRIKEOUT, CFE_STRIKEOUT, shown.lfStrikeOut, chosen.lfStrikeOut);
-  if (chosen.textColor != shown.textColor) {
-    f.dwMask |= CFM_COLOR;
-    f.crTextColor = chosen.textColor;
-  }
   if (f.dwMask) SetSelectionFormat(editor, f);
 }
 
@@ -213,7 +212,9 @@ void SetEditorDefaultFont(HWND editor, const FontSpec& font) {
   if (font.lfItalic) f.dwEffects |= CFE_ITALIC;
   if (font.lfUnderline) f.dwEffects |= CFE_UNDERLINE;
   if (font.lfStrikeOut) f.dwEffects |= CFE_STRIKEOUT;
-  f.crTextColor = font.textColor;
+  // Black is the automatic colour: a note read in without colours keeps none.
+  if (font.textColor == 0) f.dwEffects |= CFE_AUTOCOLOR;
+  else f.crTextColor = font.textColor;
   f.bCharSet = font.lfCharSet;
   SendMessageA(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&f));
 }

@@ -8,6 +8,7 @@
 #include "library/notes/notes_store.h"
 #include "library/notes/paragraph_dialog.h"
 #include "library/ui/date_control.h"
+#include "library/ui/font_chooser.h"
 #include "platform/rtf/reader.h"
 #include "platform/windows/dialog_template.h"
 #include "platform/windows/headless.h"
@@ -430,6 +431,33 @@ TEST(ParagraphLengths, ShownAndParsed) {
   EXPECT_FALSE(ParseLength("1in", false));
   EXPECT_FALSE(ParseLength("nan", false));
   EXPECT_FALSE(ParseLength("99", false));  // beyond 22 inches
+}
+
+TEST_F(NoteMasterTest, FontAndColourApplyOnlyWhatWasChosen) {
+  Add(Day(1), Rtf("\\fs20 ab\\fs28 cd\\par"));
+  ui_.ScriptDialog("DLG_CHOOSEFONT", [](c_DialogDriver& d) {
+    EXPECT_FALSE(d.Visible(korvel::ui::kFontDropShadow));  // rich text holds no shadow
+    d.Type(korvel::ui::kFontFace, "Courier New");
+    d.Ok();
+  });
+  ui_.AnswerColorDialogs({COLORREF{0x00A00000}});
+  Run([](c_DialogDriver& d) {
+    d.Select(kMasterList, 0);
+    d.SelectRange(kMasterEditor, 0, 4);
+    d.Click(kMasterToolFirst + kCmdFont);
+    d.SelectRange(kMasterEditor, 2, 4);
+    d.Click(kMasterToolFirst + kCmdColour);
+    d.Click(IDCANCEL);
+  });
+  const korvel::rtf::Document doc = korvel::rtf::ReadRtf(ReadNoteText(View(), 0));
+  const auto& runs = doc.paragraphs.at(0).runs;
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].format.font.face, "Courier New");
+  EXPECT_EQ(runs[1].format.font.face, "Courier New");
+  EXPECT_EQ(runs[0].format.size, 20);  // the sizes were not chosen: each keeps its own
+  EXPECT_EQ(runs[1].format.size, 28);
+  EXPECT_FALSE(runs[0].format.color.has_value()) << ReadNoteText(View(), 0);
+  EXPECT_EQ(runs[1].format.color, 0x00A00000u);
 }
 
 }  // namespace
