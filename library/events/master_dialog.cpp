@@ -91,7 +91,7 @@ const win::DialogTemplate kReopenTemplate{
         {kReUpper, ControlKind::ListBox, "", 6, 16, 288, 80, kRowListStyle},
         {kReUpperReopen, ControlKind::Button, "Reopen", 244, 98, 50, 14, WS_TABSTOP},
         {kReLowerLabel, ControlKind::Static, "Past Remain-Until-Acknowledged Events", 6, 116, 230, 8},
-        {kReLower, ControlKind::ListBox, "", 6, 126, 288, 70, kRowListStyle},
+        {kReLower, ControlKind::ListBox, "", 6, 127, 288, 69, kRowListStyle},
         {kReLowerReopen, ControlKind::Button, "Reopen", 244, 198, 50, 14, WS_TABSTOP},
         {kReHelp, ControlKind::Button, "Help", 6, 224, 50, 14, WS_TABSTOP},
         {IDOK, ControlKind::DefaultButton, "Close", 244, 224, 50, 14, WS_TABSTOP},
