@@ -348,6 +348,9 @@ class OwnerDrawnList : public wxVListBox {
     // an empty list has nowhere to move.
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
       if (GetItemCount() == 0 && IsMovingKey(e.GetKeyCode())) return;
+      // Space toggles the current row of a multiple-selection list; with none current the
+      // toolkit would toggle a row that is not there, and asserts.
+      if (e.GetKeyCode() == WXK_SPACE && HasMultipleSelection() && CurrentRow() == wxNOT_FOUND) return;
       e.Skip();
     });
     // The list's window hears the mouse (a dialog that subclasses it drags its rows); the
@@ -387,6 +390,9 @@ class OwnerDrawnList : public wxVListBox {
     if (HasMultipleSelection()) {
       for (std::size_t i = 0; i < w.items.size(); ++i)
         if (IsSelected(i) != w.items[i].selected) Select(i, w.items[i].selected);
+      // The current row too: after the rows shrank the toolkit's may point past them.
+      const int current = w.current >= 0 && static_cast<std::size_t>(w.current) < w.items.size() ? w.current : wxNOT_FOUND;
+      if (CurrentRow() != current || current == wxNOT_FOUND) DoSetCurrent(current);
     } else {
       SetSelection(w.current >= 0 && static_cast<std::size_t>(w.current) < w.items.size() ? w.current : -1);
     }
@@ -397,6 +403,11 @@ class OwnerDrawnList : public wxVListBox {
   }
 
  private:
+  int CurrentRow() const {
+    for (std::size_t i = 0; i < GetItemCount(); ++i)
+      if (IsCurrent(i)) return static_cast<int>(i);
+    return wxNOT_FOUND;
+  }
   // The row the user scrolled to, so that a point of the list names the row it shows.
   void NoteTopRow() {
     if (c_Window* s = WindowState(handle_)) s->top = static_cast<int>(GetVisibleRowsBegin());
@@ -1545,6 +1556,7 @@ class WxBackend : public c_UiBackend {
     } else if (auto* v = dynamic_cast<wxVListBox*>(widget)) {
       v->SetItemCount(w->items.size());
       v->RefreshAll();  // the row height may have changed too
+      if (auto* o = dynamic_cast<OwnerDrawnList*>(v)) o->MirrorSelection(*w);
     } else if (auto* n = dynamic_cast<wxNotebook*>(widget)) {
       while (n->GetPageCount() > w->items.size()) n->DeletePage(n->GetPageCount() - 1);
       for (std::size_t i = 0; i < w->items.size(); ++i) {
