@@ -262,6 +262,41 @@ TEST_F(CalendarSync, AnotherClientsEventSurvivesARoundTripThroughKorvel) {
   EXPECT_EQ(b_.Texts(), (Texts{"Team meeting"}));
 }
 
+// Another calendar's item that became one event a date (a rule ours cannot say): a date deleted
+// here goes back as an EXDATE, one new text for all its dates as the summary, the rest of the
+// item as it was.
+TEST_F(CalendarSync, AnItemOfSeveralDatesTakesBackDeletionsAndANewText) {
+  SetUpBoth(server_.Url());
+  const std::string theirs =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Another Calendar//EN\r\nBEGIN:VEVENT\r\nUID:yoga@example.org\r\n"
+      "DTSTAMP:20250101T000000Z\r\nDTSTART;VALUE=DATE:20270301\r\nRDATE;VALUE=DATE:20270315,20270329\r\n"
+      "SUMMARY:Yoga\r\nX-OTHER-APP-ROOM:Hall 2\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  ASSERT_EQ(Http("PUT", "/alice/cal/yoga.ics", theirs, "Content-Type: text/calendar\r\n").StatusCode(), 201);
+  ASSERT_EQ(a_.Sync().status, 0);
+  ASSERT_EQ(b_.Sync().status, 0);
+  ASSERT_EQ(a_.Texts(), (Texts{"Yoga", "Yoga", "Yoga"}));
+  std::string middle;
+  for (const auto& row : JsonLines(a_.Run("event list --json").out))
+    if (row["next"] == "2027-03-15") middle = row["id"];
+  ASSERT_FALSE(middle.empty());
+  a_.Delete(middle);
+  ASSERT_EQ(Summary(a_.Sync()), "0 pulled, 1 pushed, 0 conflicts, 0 deleted.");
+  std::string now = Http("GET", "/alice/cal/yoga.ics").ResponseBody();
+  EXPECT_TRUE(Lines(now).count("EXDATE;VALUE=DATE:20270315")) << now;
+  EXPECT_TRUE(Lines(now).count("X-OTHER-APP-ROOM:Hall 2")) << now;
+  ASSERT_EQ(b_.Sync().status, 0);
+  EXPECT_EQ(b_.Texts(), (Texts{"Yoga", "Yoga"}));
+
+  for (const auto& row : JsonLines(b_.Run("event list --json").out)) b_.Edit(row["id"], "Yoga class");
+  ASSERT_EQ(b_.Sync().status, 0);
+  now = Http("GET", "/alice/cal/yoga.ics").ResponseBody();
+  EXPECT_TRUE(Lines(now).count("SUMMARY:Yoga class")) << now;
+  EXPECT_TRUE(Lines(now).count("RDATE;VALUE=DATE:20270315,20270329")) << now;
+  ASSERT_EQ(a_.Sync().status, 0);
+  EXPECT_EQ(a_.Texts(), (Texts{"Yoga class", "Yoga class"}));
+  EXPECT_EQ(server_.ItemCount(kUser, "cal"), 1);
+}
+
 // When both sides changed an event, the newer change stays as the event and the older one is
 // the marked copy: a server change stamped in the future wins, one stamped long ago loses.
 TEST_F(CalendarSync, TheNewerChangeOfAConflictStays) {
