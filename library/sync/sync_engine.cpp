@@ -463,6 +463,12 @@ bool c_SyncEngine::Push(CalendarState& cal, c_EventList& list, SyncCounts* count
     unsaved = 0;
     return hooks_.saveState(error);
   };
+  // A write the server did not take ends the push; what was written so far is recorded.
+  auto failed = [&] {
+    checkpoint(true);
+    *error = client_.Error();
+    return false;
+  };
   const GUID listId = list.Id();
   for (c_Event* e = store_.GetHead(); e; e = e->GetNext()) {
     if (!(e->GetListId() == listId) || e->GetPluginEvent() || e->GetApplication()) continue;
@@ -474,11 +480,7 @@ bool c_SyncEngine::Push(CalendarState& cal, c_EventList& list, SyncCounts* count
     if (known == urlOf.end()) {
       const std::string url = ItemUrl(cal, e->Id());
       const WriteOutcome w = client_.Put(url, Outgoing(list, *e, nullptr), "", &etag);
-      if (w == WriteOutcome::kFailed) {
-        checkpoint(true);
-        *error = client_.Error();
-        return false;
-      }
+      if (w == WriteOutcome::kFailed) return failed();
       ++writes;
       if (w != WriteOutcome::kDone) continue;  // something is there already: the next pull reads it
       ItemState& st = cal.items[url];
@@ -495,11 +497,7 @@ bool c_SyncEngine::Push(CalendarState& cal, c_EventList& list, SyncCounts* count
       const std::string data = Outgoing(list, *e, &st);
       WriteOutcome w = client_.Put(known->second, data, st.etag, &etag);
       if (w == WriteOutcome::kGone) w = client_.Put(known->second, data, "", &etag);
-      if (w == WriteOutcome::kFailed) {
-        checkpoint(true);
-        *error = client_.Error();
-        return false;
-      }
+      if (w == WriteOutcome::kFailed) return failed();
       ++writes;
       if (w != WriteOutcome::kDone) continue;  // changed there meanwhile: the next sync settles it
       st.etag = etag;
@@ -527,11 +525,7 @@ bool c_SyncEngine::Push(CalendarState& cal, c_EventList& list, SyncCounts* count
     if (data.empty()) continue;
     std::string etag;
     const WriteOutcome w = client_.Put(url, data, item.etag, &etag);
-    if (w == WriteOutcome::kFailed) {
-      checkpoint(true);
-      *error = client_.Error();
-      return false;
-    }
+    if (w == WriteOutcome::kFailed) return failed();
     ++writes;
     if (w != WriteOutcome::kDone) continue;  // changed there meanwhile: the next sync settles it
     item.etag = etag;
@@ -552,11 +546,7 @@ bool c_SyncEngine::Push(CalendarState& cal, c_EventList& list, SyncCounts* count
   }
   for (const std::string& url : gone) {
     const WriteOutcome w = client_.Delete(url, cal.items[url].etag);
-    if (w == WriteOutcome::kFailed) {
-      checkpoint(true);
-      *error = client_.Error();
-      return false;
-    }
+    if (w == WriteOutcome::kFailed) return failed();
     ++writes;
     if (w == WriteOutcome::kChangedElsewhere) continue;  // changed there: the next pull brings it back
     cal.items.erase(url);

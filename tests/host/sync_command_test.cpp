@@ -121,6 +121,13 @@ class CalendarSync : public ::testing::Test {
     }
   }
 
+  // A machine set up on url with one event synced.
+  void StartWithOneEvent(const Machine& m, const std::string& url) {
+    ASSERT_EQ(m.Setup(url).status, 0);
+    m.Add("Dentist");
+    ASSERT_EQ(m.Sync().status, 0);
+  }
+
   // Another client's request straight to the server.
   korvel::http::c_HttpClient& Http(const std::string& verb, const std::string& path, const std::string& body = "",
                                    const std::string& headers = "") {
@@ -335,9 +342,7 @@ TEST_F(CalendarSync, TheNewerChangeOfAConflictStays) {
 TEST_F(CalendarSync, WithoutAUsableSyncTokenTheCtagAndETagsTellTheChanges) {
   c_HttpProxy forgetful(server_.Port());
   Machine a;
-  ASSERT_EQ(a.Setup(forgetful.Url()).status, 0);
-  a.Add("Dentist");
-  ASSERT_EQ(a.Sync().status, 0);
+  StartWithOneEvent(a, forgetful.Url());
   a.Add("Lunch");
   forgetful.ResetCount();
   forgetful.before = [](int n, const std::string&) {
@@ -507,9 +512,7 @@ nlohmann::json Knowledge(const std::string& stateText) {
 TEST_F(CalendarSync, AFailingServerGivesAClearMessageAndChangesNothing) {
   c_HttpProxy proxy(server_.Port());
   Machine a;
-  ASSERT_EQ(a.Setup(proxy.Url()).status, 0);
-  a.Add("Dentist");
-  ASSERT_EQ(a.Sync().status, 0);
+  StartWithOneEvent(a, proxy.Url());
   const std::string other =
       "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:elsewhere\r\nDTSTAMP:20250101T000000Z\r\n"
       "DTSTART;VALUE=DATE:20270601\r\nSUMMARY:From elsewhere\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
