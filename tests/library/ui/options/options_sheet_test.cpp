@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "common/date.h"
+#include "library/frame/library_state.h"
 #include "library/settings/theme_file.h"
 #include "library/ui/first_weekday.h"
 #include "library/ui/options/option_bindings.h"
@@ -838,4 +839,14 @@ TEST(OptionsSounds, PlayAndStopGoThroughTheWindowLayerAndUseDecidesThePath) {
   EXPECT_EQ(o.ui.Sounds(), (std::vector<std::string>{wav.string(), ""}));
   EXPECT_EQ(o.host.settings.sounds.Get(3), wav.string());
   EXPECT_EQ(o.host.settings.sounds.Get(1), "");
+}
+
+TEST(OptionsAfterSheet, CancelPutsTheHostsSettingsBackIntoTheWorkingCopies) {
+  Options o;
+  o.Run([](c_SheetDriver& d) {
+    d.Page("Text");
+    d.Current().Type(1502, "Shut");
+    d.Cancel();
+  });
+  EXPECT_EQ(Library().settings.texts.Get(TextSettings::CloseText), "Close");
 }
