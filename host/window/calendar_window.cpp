@@ -13,7 +13,9 @@
 #include "library/frame/entry_plugins.h"
 #include "library/frame/entry_points.h"
 #include "library/settings/settings_file.h"
+#include "library/ui/bitmaps.h"
 #include "platform/canvas/image.h"
+#include "platform/tray/tray.h"
 #include "platform/windows/dialog_template.h"
 #include "platform/windows/menu.h"
 #include "platform/windows/message_box.h"
@@ -122,7 +124,18 @@ HWND c_CalendarWindow::Create() {
   window_ = CreateDialogParamA(kCalendarTemplate, nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
   if (!window_) return nullptr;
   host_.SetMainWindow(window_);
-  ShowWindow(window_, SW_SHOW);
+  trayPicture_ = korvel::ui::DrawResourceBitmap("ICO_KORVEL");
+  NOTIFYICONDATAA tray;
+  tray.hWnd = window_;
+  tray.uID = kCalendarTrayIcon;
+  tray.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  tray.uCallbackMessage = kCalendarTrayMessage;
+  tray.hIcon = &trayPicture_;
+  std::snprintf(tray.szTip, sizeof tray.szTip, "Korvel - %s", host_.User().name.c_str());
+  Shell_NotifyIconA(NIM_ADD, &tray);
+  const AttentionEvents attention = EventsNeedingAttention(host_, today_);
+  const bool closed = StartsClosed(host_.Settings().packed.Get(PackedSettings::StartClosed), attention.today, attention.any);
+  ShowWindow(window_, closed ? SW_SHOWMINIMIZED : SW_SHOW);
   return window_;
 }
 
@@ -131,6 +144,10 @@ HWND c_CalendarWindow::Surface() const { return window_ ? GetDlgItem(window_, kC
 POINT c_CalendarWindow::TilePoint(int tile) const { return Middle(layout_.Control(TileControl(tile))); }
 POINT c_CalendarWindow::ButtonPoint(WindowButton button) const { return Middle(layout_.Control(ButtonControl(button))); }
 POINT c_CalendarWindow::TabPoint(PaneTab tab) const { return Middle(TabRect(layout_, tab)); }
+POINT c_CalendarWindow::PaneLinePoint(int line) const {
+  const auto boxes = korvel::ui::PaneLineBoxes(host_.Settings(), layout_, CalendarDataOf(host_.Settings(), picture_));
+  return line >= 0 && line < static_cast<int>(boxes.size()) ? Middle(boxes[line].rect) : POINT{};
+}
 
 void c_CalendarWindow::Refresh() {
   picture_ = BuildPicture(host_, view_, today_);
@@ -153,6 +170,33 @@ void c_CalendarWindow::Redraw() {
 void c_CalendarWindow::ShowDate(const c_Date& day) {
   view_ = SelectDay(view_, day);
   Refresh();
+}
+
+void c_CalendarWindow::Close() {
+  switch (host_.Settings().packed.Get(PackedSettings::MinOnClose)) {
+    // Minimised either way: the tray icon brings the window back (a hidden window would end
+    // the program's loop, which runs while a window of ours is on show).
+    case 1:
+    case 2: ShowWindow(window_, SW_MINIMIZE); break;
+    default: DestroyWindow(window_); break;
+  }
+}
+
+void c_CalendarWindow::Restore() {
+  if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+  SetForegroundWindow(window_);
+}
+
+void c_CalendarWindow::Midnight(const c_Date& today) {
+  const bool onToday = view_.selected.GetDayNumber() == today_.GetDayNumber();
+  today_ = today;
+  if (onToday) view_ = SelectDay(view_, today_);
+  Refresh();
+  const AttentionEvents attention = EventsNeedingAttention(host_, today_);
+  if (PopsUpAtMidnight(host_.Settings().packed.Get(PackedSettings::PopupAt12), attention.today, attention.any)) {
+    if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+    SetForegroundWindow(window_);
+  }
 }
 
 void c_CalendarWindow::ShowTab(PaneTab tab) {
@@ -248,6 +292,13 @@ void c_CalendarWindow::RunCommand(UINT command) {
     return;
   }
   switch (command) {
+    case kCmdAcknowledge: {
+      const GUID id = clickedEvent_;
+      Changing([&](HostContext*) {
+        if (AcknowledgeEvent(host_, id, today_)) host_.SaveEvents();
+      });
+      break;
+    }
     case kCmdAddEvent:
       Changing([&](HostContext* context) { KVAddSingle(window_, &day, context); });
       break;
@@ -300,7 +351,7 @@ void c_CalendarWindow::Click(POINT client, bool twice) {
         case WindowButton::kNext: MoveBy(Move::kNextMonth); break;
         case WindowButton::kHome: MoveBy(Move::kToday); break;
         case WindowButton::kPrint: RunCommand(kCmdPrint); break;
-        case WindowButton::kClose: RunCommand(kCmdExit); break;
+        case WindowButton::kClose: Close(); break;
       }
       break;
     case CalendarHit::Kind::kTab: ShowTab(static_cast<PaneTab>(hit.index)); break;
@@ -317,6 +368,17 @@ void c_CalendarWindow::ContextMenu(POINT screen) {
     Refresh();
   }
   HMENU menu = CreatePopupMenu();
+  // On an event line of the events tab: acknowledging today's occurrence comes first.
+  clickedEvent_ = GUID_NULL;
+  if (hit.kind == CalendarHit::Kind::kPane) {
+    const int line = PaneLineAt(host_.Settings(), layout_, picture_, PointOf(client));
+    if (line >= 0 && picture_.events[line].event != GUID_NULL) {
+      clickedEvent_ = picture_.events[line].event;
+      const bool today = picture_.events[line].date.GetDayNumber() == today_.GetDayNumber();
+      AppendMenuA(menu, MF_STRING | (today ? 0 : MF_GRAYED), kCmdAcknowledge, "Ac&knowledge");
+      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    }
+  }
   HMENU edit = CreatePopupMenu();
   const std::vector<c_Event*> events = EventsOfSelectedDay();
   for (size_t i = 0; i < events.size(); ++i)
@@ -397,8 +459,8 @@ INT_PTR c_CalendarWindow::DialogProc(HWND dialog, UINT message, WPARAM wParam, L
         self->Click(at, HIWORD(wParam) == BN_DOUBLECLICKED);
         return TRUE;
       }
-      if (LOWORD(wParam) == IDCANCEL) {
-        DestroyWindow(dialog);
+      if (LOWORD(wParam) == IDCANCEL) {  // the close box
+        self->Close();
         return TRUE;
       }
       return FALSE;
@@ -411,18 +473,24 @@ INT_PTR c_CalendarWindow::DialogProc(HWND dialog, UINT message, WPARAM wParam, L
       if (wParam == kWatchTimer) self->CheckFiles();
       if (wParam == kClockTimer) {
         const c_Date now = Today();
-        if (now.GetDayNumber() != self->today_.GetDayNumber()) {
-          self->today_ = now;
-          self->Refresh();
-        }
+        if (now.GetDayNumber() != self->today_.GetDayNumber()) self->Midnight(now);
       }
       return TRUE;
-    case WM_DESTROY:
+    case WM_DESTROY: {
+      NOTIFYICONDATAA tray;
+      tray.hWnd = dialog;
+      tray.uID = kCalendarTrayIcon;
+      Shell_NotifyIconA(NIM_DELETE, &tray);
       KillTimer(dialog, kWatchTimer);
       KillTimer(dialog, kClockTimer);
       if (self) self->window_ = nullptr;
       return FALSE;
+    }
     default:
+      if (message == kCalendarTrayMessage && self) {
+        if (lParam == WM_LBUTTONUP || lParam == WM_LBUTTONDBLCLK) self->Restore();
+        return TRUE;
+      }
       if (message == kModelessClosedMessage && self) {
         // The finder or the date calculator closed: what it changed shows now.
         self->CheckFiles();

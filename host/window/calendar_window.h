@@ -14,13 +14,11 @@
 #include "host/window/calendar_drawing.h"
 #include "host/window/calendar_model.h"
 #include "library/frame/host_context.h"
+#include "platform/canvas/image.h"
 #include "platform/windows/types.h"
 #include "platform/windows/window.h"
 
 class c_Event;
-namespace kv::canvas {
-class Image;
-}
 
 namespace korvel::host {
 
@@ -47,6 +45,7 @@ enum CalendarCommand : UINT {
   kCmdPlugins,
   kCmdAbout,
   kCmdExit,
+  kCmdAcknowledge,  // the event line under the right click
   // "Edit event" lists the selected day's events: item i is the day's i-th event.
   kCmdEditEventFirst = 1000,
 };
@@ -55,6 +54,9 @@ inline constexpr int kMaxEditItems = 30;
 // The template name of the window and the id of its drawing surface.
 inline constexpr const char* kCalendarTemplate = "DLG_CALENDAR";
 inline constexpr int kCalendarSurface = 100;
+// The window's icon in the notification area, and the message its mouse sends.
+inline constexpr UINT kCalendarTrayIcon = 1;
+inline constexpr UINT kCalendarTrayMessage = WM_APP + 100;
 
 class c_CalendarWindow {
  public:
@@ -74,6 +76,8 @@ class c_CalendarWindow {
   POINT TilePoint(int tile) const;
   POINT ButtonPoint(WindowButton button) const;
   POINT TabPoint(PaneTab tab) const;
+  // The middle of a line of the events tab (an index into Picture().events).
+  POINT PaneLinePoint(int line) const;
 
   // Reads the view's month from the host again and redraws.
   void Refresh();
@@ -83,6 +87,13 @@ class c_CalendarWindow {
   void ShowTab(PaneTab tab);
   // Checks whether another process changed the user's files; reads and redraws when one did.
   bool CheckFiles();
+  // What the close box and the "Close" button do ("Close button": 0 exit, 1 minimise to the
+  // tray, 2 minimise to the task bar).
+  void Close();
+  // A click on the tray icon brings the window back.
+  void Restore();
+  // A new day began: today moves, and the window comes up when the settings ask for it.
+  void Midnight(const c_Date& today);
   // Runs a command of the menus (the day is the selected one).
   void RunCommand(UINT command);
   // The day's events that "Edit event" lists, in store order (user events only).
@@ -119,9 +130,11 @@ class c_CalendarWindow {
   c_Date shownDate_;  // what the context's current date points to
   CalendarPicture picture_;
   CalendarLayout layout_;
-  mutable korvel::ui::CalendarPictures pictures_;  // the fills' and icons' pictures, loaded once
+  mutable korvel::ui::CalendarPictures pictures_;
+  kv::canvas::Image trayPicture_;  // the notification-area icon's picture (the tray copies it)  // the fills' and icons' pictures, loaded once
   std::string stamp_;  // the files' sizes and times when last read
   bool busy_ = false;  // an entry point is running (no reload under it)
+  GUID clickedEvent_ = GUID_NULL;  // the event line the last right click was on
 };
 
 }  // namespace korvel::host
