@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
+
 #include "host/reference/reference_host.h"
 #include "library/events/event_store.h"
 #include "library/frame/entry_dialogs.h"
@@ -16,6 +18,7 @@
 #include "library/ui/bitmaps.h"
 #include "platform/canvas/image.h"
 #include "platform/tray/tray.h"
+#include "platform/windows/sound.h"
 #include "platform/windows/dialog_template.h"
 #include "platform/windows/menu.h"
 #include "platform/windows/message_box.h"
@@ -36,6 +39,9 @@ constexpr int kPrintYear = 2;
 
 constexpr UINT_PTR kWatchTimer = 1;   // another process's changes to the user's files
 constexpr UINT kWatchMilliseconds = 1500;
+constexpr UINT_PTR kAlarmTimer = 3;  // alarms coming due
+constexpr UINT kAlarmMilliseconds = 15000;
+constexpr int kAlarmSound = 8;       // sound setting "Alarm"
 constexpr UINT_PTR kClockTimer = 2;   // the day changing at midnight
 constexpr UINT kClockMilliseconds = 30000;
 
@@ -91,6 +97,12 @@ const MenuItem kDayMenu[] = {
 kv::canvas::Point PointOf(POINT p) { return kv::canvas::Point{p.x, p.y}; }
 POINT Middle(const kv::canvas::Rect& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
+int MinuteNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  return localtime_r(&now, &local) ? local.tm_hour * 60 + local.tm_min : 0;
+}
+
 c_Date Today() {
   c_Date today;
   today.SetToday();
@@ -133,6 +145,9 @@ HWND c_CalendarWindow::Create() {
   tray.hIcon = &trayPicture_;
   std::snprintf(tray.szTip, sizeof tray.szTip, "Korvel - %s", host_.User().name.c_str());
   Shell_NotifyIconA(NIM_ADD, &tray);
+  // Alarms that came due before the window opened ring only with "Display missed alarms at startup".
+  if (!host_.Settings().packed.Get(PackedSettings::MissedAlarms))
+    for (const DueAlarm& alarm : DueAlarms(host_, today_, MinuteNow() - 1, alarmLog_)) alarmLog_.Mark(alarm);
   const AttentionEvents attention = EventsNeedingAttention(host_, today_);
   const bool closed = StartsClosed(host_.Settings().packed.Get(PackedSettings::StartClosed), attention.today, attention.any);
   ShowWindow(window_, closed ? SW_SHOWMINIMIZED : SW_SHOW);
@@ -170,6 +185,28 @@ void c_CalendarWindow::Redraw() {
 void c_CalendarWindow::ShowDate(const c_Date& day) {
   view_ = SelectDay(view_, day);
   Refresh();
+}
+
+int c_CalendarWindow::CheckAlarms(int nowMinute) {
+  const std::vector<DueAlarm> due = DueAlarms(host_, today_, nowMinute, alarmLog_);
+  for (const DueAlarm& alarm : due) {
+    alarmLog_.Mark(alarm);
+    const std::string& sound = host_.Settings().sounds.Get(kAlarmSound);
+    if (host_.Settings().packed.Get(PackedSettings::UseSound) && !sound.empty())
+      PlaySoundA(sound.c_str(), nullptr, SND_FILENAME | SND_ASYNC);
+    const GUID event = alarm.event;
+    if (notifier_)
+      notifier_->Notify(alarm, [event] {
+        if (g_window) g_window->Acknowledge(event);
+      });
+  }
+  return static_cast<int>(due.size());
+}
+
+void c_CalendarWindow::Acknowledge(const GUID& event) {
+  Changing([&](HostContext*) {
+    if (AcknowledgeEvent(host_, event, today_)) host_.SaveEvents();
+  });
 }
 
 void c_CalendarWindow::Close() {
@@ -292,13 +329,7 @@ void c_CalendarWindow::RunCommand(UINT command) {
     return;
   }
   switch (command) {
-    case kCmdAcknowledge: {
-      const GUID id = clickedEvent_;
-      Changing([&](HostContext*) {
-        if (AcknowledgeEvent(host_, id, today_)) host_.SaveEvents();
-      });
-      break;
-    }
+    case kCmdAcknowledge: Acknowledge(clickedEvent_); break;
     case kCmdAddEvent:
       Changing([&](HostContext* context) { KVAddSingle(window_, &day, context); });
       break;
@@ -440,6 +471,7 @@ INT_PTR c_CalendarWindow::DialogProc(HWND dialog, UINT message, WPARAM wParam, L
       self->Refresh();
       SetTimer(dialog, kWatchTimer, kWatchMilliseconds, nullptr);
       SetTimer(dialog, kClockTimer, kClockMilliseconds, nullptr);
+      SetTimer(dialog, kAlarmTimer, kAlarmMilliseconds, nullptr);
       SetFocus(surface);
       return FALSE;
     }
@@ -471,6 +503,7 @@ INT_PTR c_CalendarWindow::DialogProc(HWND dialog, UINT message, WPARAM wParam, L
     case WM_TIMER:
       if (!self) return FALSE;
       if (wParam == kWatchTimer) self->CheckFiles();
+      if (wParam == kAlarmTimer) self->CheckAlarms(MinuteNow());
       if (wParam == kClockTimer) {
         const c_Date now = Today();
         if (now.GetDayNumber() != self->today_.GetDayNumber()) self->Midnight(now);
@@ -483,6 +516,7 @@ INT_PTR c_CalendarWindow::DialogProc(HWND dialog, UINT message, WPARAM wParam, L
       Shell_NotifyIconA(NIM_DELETE, &tray);
       KillTimer(dialog, kWatchTimer);
       KillTimer(dialog, kClockTimer);
+      KillTimer(dialog, kAlarmTimer);
       if (self) self->window_ = nullptr;
       return FALSE;
     }

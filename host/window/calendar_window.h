@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/window/alarms.h"
 #include "host/window/calendar_drawing.h"
 #include "host/window/calendar_model.h"
 #include "library/frame/host_context.h"
@@ -92,6 +93,12 @@ class c_CalendarWindow {
   void Close();
   // A click on the tray icon brings the window back.
   void Restore();
+  // Where alarms are told (the desktop's notifications by default; null: the sound alone).
+  void SetNotifier(c_AlarmNotifier* notifier) { notifier_ = notifier; }
+  // Tells the alarms due by a minute of today (minutes after midnight); returns how many.
+  int CheckAlarms(int nowMinute);
+  // Acknowledges today's occurrence of a user's event and saves the store.
+  void Acknowledge(const GUID& event);
   // A new day began: today moves, and the window comes up when the settings ask for it.
   void Midnight(const c_Date& today);
   // Runs a command of the menus (the day is the selected one).
@@ -134,7 +141,9 @@ class c_CalendarWindow {
   kv::canvas::Image trayPicture_;  // the notification-area icon's picture (the tray copies it)  // the fills' and icons' pictures, loaded once
   std::string stamp_;  // the files' sizes and times when last read
   bool busy_ = false;  // an entry point is running (no reload under it)
-  GUID clickedEvent_ = GUID_NULL;  // the event line the last right click was on
+  GUID clickedEvent_ = GUID_NULL;
+  c_AlarmLog alarmLog_;
+  c_AlarmNotifier* notifier_ = DesktopNotifier();  // the event line the last right click was on
 };
 
 }  // namespace korvel::host

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "host/reference/reference_host.h"
@@ -351,6 +352,49 @@ TEST_F(CalendarWindowTest, CloseMinimisesAsSetAndTheTrayIconBringsTheWindowBack)
   ClickAt(window_.ButtonPoint(korvel::host::WindowButton::kClose));
   EXPECT_FALSE(IsWindow(handle));
   EXPECT_EQ(korvel::tray::FindTrayIcon(handle, korvel::host::kCalendarTrayIcon), nullptr);
+}
+
+// A notifier that keeps what it was told and the acknowledgements it was given.
+struct RecordingNotifier : korvel::host::c_AlarmNotifier {
+  std::vector<std::string> told;
+  std::vector<std::function<void()>> acknowledge;
+  void Notify(const korvel::host::DueAlarm& alarm, std::function<void()> ack) override {
+    told.push_back(alarm.text);
+    acknowledge.push_back(std::move(ack));
+  }
+};
+
+TEST_F(CalendarWindowTest, AnAlarmRingsOnceAtItsTimeAndIsAcknowledgedFromItsNotice) {
+  Korvel("event add " + ShellQuote("Call the bank") + " --on today --at 23:58 --alarm 0");
+  host_.Reload();
+  RecordingNotifier notifier;
+  window_.SetNotifier(&notifier);
+  // Missed alarms count, so the test's checks decide what is due whatever the clock says.
+  host_.Settings().packed.Set(PackedSettings::MissedAlarms, 1);
+  ASSERT_NE(window_.Create(), nullptr);
+  host_.Settings().packed.Set(PackedSettings::UseSound, 1);
+  host_.Settings().sounds.Set(8, "/nonexistent/alarm.wav");
+  const int due = 23 * 60 + 58;
+  const auto told = [&] { return std::count(notifier.told.begin(), notifier.told.end(), "Call the bank"); };
+  window_.CheckAlarms(due - 1);  // the Dentist at 10:00 rings here
+  EXPECT_EQ(told(), 0) << "not yet";
+  EXPECT_EQ(window_.CheckAlarms(due), 1);
+  EXPECT_EQ(window_.CheckAlarms(due + 1), 0) << "told once";
+  ASSERT_EQ(told(), 1);
+  EXPECT_EQ(notifier.told.back(), "Call the bank");
+  ASSERT_FALSE(ui_.Sounds().empty());
+  EXPECT_EQ(ui_.Sounds().back(), "/nonexistent/alarm.wav");
+  notifier.acknowledge.back()();
+  EXPECT_FALSE(HasLine("Call the bank")) << "acknowledged today";
+  korvel::host::ReferenceHost other;
+  std::string error;
+  ASSERT_TRUE(other.Open("", &error)) << error;
+  other.Events().Rewind();
+  c_Event* e = nullptr;
+  int acknowledged = -1;
+  while (other.Events().Next(&e, nullptr))
+    if (std::string(e->GetText()) == "Call the bank") acknowledged = e->GetAcknowledgedDay();
+  EXPECT_EQ(acknowledged, today_.GetDayNumber());
 }
 
 TEST_F(CalendarWindowTest, AnotherProcessesChangeShowsAndIsNotSavedOver) {
