@@ -6,6 +6,7 @@
 
 #include "host/reference/reference_host.h"
 #include "library/events/event_store.h"
+#include "library/notes/notes_store.h"
 #include "library/frame/entry_dialogs.h"
 #include "library/frame/entry_events.h"
 #include "library/frame/entry_master.h"
@@ -25,6 +26,7 @@
 #include "platform/windows/messages.h"
 #include "platform/windows/mouse.h"
 #include "platform/windows/paint.h"
+#include "platform/windows/rich_edit.h"
 #include "platform/windows/window.h"
 
 namespace korvel::host {
@@ -58,7 +60,9 @@ void RefreshCallback() {
 void RegisterTemplate() {
   static const bool registered = korvel::win::RegisterDialogTemplate(korvel::win::DialogTemplate{
       kCalendarTemplate, "Korvel", 400, 240,
-      {{kCalendarSurface, ControlKind::OwnerDrawButton, "", 0, 0, 400, 240, WS_TABSTOP}}});
+      {{kCalendarSurface, ControlKind::OwnerDrawButton, "", 0, 0, 400, 240, WS_TABSTOP},
+       {kCalendarNoteEditor, ControlKind::RichEdit, "", 0, 0, 10, 10,
+        ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP | KVS_HIDDEN}}});
   (void)registered;
 }
 
@@ -155,6 +159,61 @@ HWND c_CalendarWindow::Create() {
 }
 
 HWND c_CalendarWindow::Surface() const { return window_ ? GetDlgItem(window_, kCalendarSurface) : nullptr; }
+HWND c_CalendarWindow::NoteEditor() const { return window_ ? GetDlgItem(window_, kCalendarNoteEditor) : nullptr; }
+
+namespace {
+
+DWORD AppendStream(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* pcb) {
+  reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(cb));
+  if (pcb) *pcb = cb;
+  return 0;
+}
+
+// The editor's text as RTF, "" when it holds no text at all.
+std::string EditorRtf(HWND editor) {
+  if (GetWindowTextLengthA(editor) == 0) return "";
+  std::string rtf;
+  EDITSTREAM stream;
+  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&rtf);
+  stream.pfnCallback = AppendStream;
+  SendMessageA(editor, EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+  return rtf;
+}
+
+}  // namespace
+
+bool c_CalendarWindow::SaveNote() {
+  HWND editor = NoteEditor();
+  if (!editor || !SendMessageA(editor, EM_GETMODIFY, 0, 0)) return false;
+  SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+  const std::string rtf = EditorRtf(editor);
+  const int day = editedDay_.GetDayNumber();
+  Changing([&](HostContext*) {
+    c4_View notes = GetNotesView(host_.Notes());
+    const int row = FindNote(notes, day, true);
+    if (row >= 0) WriteNoteText(notes, row, rtf);
+    else if (!rtf.empty()) AddNote(notes, day, rtf);
+    host_.Notes().Commit();
+  });
+  return true;
+}
+
+void c_CalendarWindow::PlaceNoteEditor() {
+  HWND editor = NoteEditor();
+  if (!editor) return;
+  const kv::canvas::Rect r = layout_.Control(korvel::ui::kNoteEdit);
+  if (view_.tab != PaneTab::kNote || r.Empty()) {
+    ShowWindow(editor, SW_HIDE);
+    return;
+  }
+  MoveWindow(editor, r.left, r.top, r.Width(), r.Height(), TRUE);
+  if (editedDay_.GetDayNumber() != view_.selected.GetDayNumber() || !SendMessageA(editor, EM_GETMODIFY, 0, 0)) {
+    SetWindowTextA(editor, picture_.noteRtf.c_str());
+    SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+    editedDay_ = view_.selected;
+  }
+  ShowWindow(editor, SW_SHOW);
+}
 
 POINT c_CalendarWindow::TilePoint(int tile) const { return Middle(layout_.Control(TileControl(tile))); }
 POINT c_CalendarWindow::ButtonPoint(WindowButton button) const { return Middle(layout_.Control(ButtonControl(button))); }
@@ -167,6 +226,7 @@ POINT c_CalendarWindow::PaneLinePoint(int line) const {
 void c_CalendarWindow::Refresh() {
   picture_ = BuildPicture(host_, view_, today_);
   Relayout();
+  PlaceNoteEditor();
   Redraw();
 }
 
@@ -183,6 +243,7 @@ void c_CalendarWindow::Redraw() {
 }
 
 void c_CalendarWindow::ShowDate(const c_Date& day) {
+  SaveNote();
   view_ = SelectDay(view_, day);
   Refresh();
 }
@@ -237,12 +298,15 @@ void c_CalendarWindow::Midnight(const c_Date& today) {
 }
 
 void c_CalendarWindow::ShowTab(PaneTab tab) {
+  SaveNote();
   view_.tab = tab;
   picture_.view.tab = tab;
+  PlaceNoteEditor();
   Redraw();
 }
 
 void c_CalendarWindow::MoveBy(Move move) {
+  SaveNote();
   view_ = MoveView(view_, move, today_);
   Refresh();
 }
@@ -372,6 +436,7 @@ void c_CalendarWindow::Click(POINT client, bool twice) {
   const CalendarHit hit = HitWindow(host_.Settings(), layout_, picture_, PointOf(client));
   switch (hit.kind) {
     case CalendarHit::Kind::kTile:
+      SaveNote();
       view_ = SelectDay(view_, picture_.tiles[hit.index].date);
       Refresh();
       if (twice) RunCommand(kCmdAddEvent);
@@ -395,6 +460,7 @@ void c_CalendarWindow::ContextMenu(POINT screen) {
   ScreenToClient(Surface(), &client);
   const CalendarHit hit = HitWindow(host_.Settings(), layout_, picture_, PointOf(client));
   if (hit.kind == CalendarHit::Kind::kTile) {
+    SaveNote();
     view_ = SelectDay(view_, picture_.tiles[hit.index].date);
     Refresh();
   }
@@ -510,6 +576,7 @@ INT_PTR c_CalendarWindow::DialogProc(HWND dialog, UINT message, WPARAM wParam, L
       }
       return TRUE;
     case WM_DESTROY: {
+      if (self) self->SaveNote();
       NOTIFYICONDATAA tray;
       tray.hWnd = dialog;
       tray.uID = kCalendarTrayIcon;

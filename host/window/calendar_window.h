@@ -55,6 +55,7 @@ inline constexpr int kMaxEditItems = 30;
 // The template name of the window and the id of its drawing surface.
 inline constexpr const char* kCalendarTemplate = "DLG_CALENDAR";
 inline constexpr int kCalendarSurface = 100;
+inline constexpr int kCalendarNoteEditor = 101;  // the selected day's note, edited in place
 // The window's icon in the notification area, and the message its mouse sends.
 inline constexpr UINT kCalendarTrayIcon = 1;
 inline constexpr UINT kCalendarTrayMessage = WM_APP + 100;
@@ -86,6 +87,9 @@ class c_CalendarWindow {
   void ShowDate(const c_Date& day);
   // Brings a tab of the day pane to the front.
   void ShowTab(PaneTab tab);
+  HWND NoteEditor() const;
+  // Stores the note being edited when it changed (under the lock); false when nothing changed.
+  bool SaveNote();
   // Checks whether another process changed the user's files; reads and redraws when one did.
   bool CheckFiles();
   // What the close box and the "Close" button do ("Close button": 0 exit, 1 minimise to the
@@ -120,6 +124,8 @@ class c_CalendarWindow {
   void Key(int virtualKey);
   void Wheel(int notches);
   void Redraw();
+  // Puts the note editor over the note area with the selected day's note (note tab), or hides it.
+  void PlaceNoteEditor();
   void Relayout();
   // Runs an entry point that may change the user's files: the lock, a fresh read, the call,
   // then a redraw.
@@ -143,6 +149,7 @@ class c_CalendarWindow {
   bool busy_ = false;  // an entry point is running (no reload under it)
   GUID clickedEvent_ = GUID_NULL;
   c_AlarmLog alarmLog_;
+  c_Date editedDay_;  // the day whose note the editor holds
   c_AlarmNotifier* notifier_ = DesktopNotifier();  // the event line the last right click was on
 };
 

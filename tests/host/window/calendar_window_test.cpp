@@ -12,6 +12,7 @@
 #include "host/window/calendar_window.h"
 #include "library/events/event_dialog.h"
 #include "library/events/event_store.h"
+#include "library/notes/note_text.h"
 #include "platform/tray/tray.h"
 #include "platform/windows/headless.h"
 #include "platform/windows/pump.h"
@@ -395,6 +396,23 @@ TEST_F(CalendarWindowTest, AnAlarmRingsOnceAtItsTimeAndIsAcknowledgedFromItsNoti
   while (other.Events().Next(&e, nullptr))
     if (std::string(e->GetText()) == "Call the bank") acknowledged = e->GetAcknowledgedDay();
   EXPECT_EQ(acknowledged, today_.GetDayNumber());
+}
+
+TEST_F(CalendarWindowTest, TheNoteIsWrittenInPlaceAndStoredWhenTheDayChanges) {
+  ASSERT_NE(window_.Create(), nullptr);
+  HWND editor = window_.NoteEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(IsWindowVisible(editor)) << "only on the note tab";
+  ClickAt(window_.TabPoint(PaneTab::kNote));
+  ASSERT_TRUE(IsWindowVisible(editor));
+  ASSERT_TRUE(korvel::win::user::ReplaceText(editor, "Call Ann about the cake"));
+  ASSERT_TRUE(korvel::win::user::Key(window_.Surface(), VK_RIGHT));  // another day: the note is stored
+  EXPECT_NE(NotePlainText(korvel::host::NoteOf(host_, today_)).find("Call Ann about the cake"), std::string::npos);
+  // Stored in the notes file: another process reads it.
+  const auto run = RunKorvel("notes list");
+  EXPECT_NE(run.out.find("Call Ann about the cake"), std::string::npos) << run.out;
+  // Tomorrow's note (from the fixture) is in the editor now.
+  EXPECT_NE(korvel::win::GetWindowString(editor).find("Bring the forms"), std::string::npos);
 }
 
 TEST_F(CalendarWindowTest, AnotherProcessesChangeShowsAndIsNotSavedOver) {
