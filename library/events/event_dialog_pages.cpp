@@ -10,6 +10,7 @@
 #include "library/events/list_rules.h"
 #include "library/settings/font_settings.h"
 #include "library/ui/date_control.h"
+#include "library/ui/dialog_controls.h"
 #include "platform/windows/common_dialogs.h"
 #include "platform/windows/dialog_template.h"
 #include "platform/windows/message_box.h"
@@ -32,18 +33,17 @@ constexpr int kReferenceYearMax = 9999;
 
 PageState* PageOf(HWND w) { return reinterpret_cast<PageState*>(GetWindowLongPtrA(w, GWLP_USERDATA)); }
 void Show(HWND w, int id, bool show) { ShowWindow(GetDlgItem(w, id), show ? SW_SHOW : SW_HIDE); }
-void Enable(HWND w, int id, bool enable) { EnableWindow(GetDlgItem(w, id), enable ? TRUE : FALSE); }
-int Choice(HWND w, int id) { return static_cast<int>(SendDlgItemMessageA(w, id, CB_GETCURSEL, 0, 0)); }
-void Choose(HWND w, int id, int index) { SendDlgItemMessageA(w, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+using korvel::ui::Choice;
+using korvel::ui::Choose;
+using korvel::ui::Enable;
+using korvel::ui::Number;
+using korvel::ui::SetNumber;
+using korvel::ui::StepField;
+using korvel::ui::Tick;
+using korvel::ui::Ticked;
 int ChoiceCount(HWND w, int id) { return static_cast<int>(SendDlgItemMessageA(w, id, CB_GETCOUNT, 0, 0)); }
-bool Ticked(HWND w, int id) { return IsDlgButtonChecked(w, id) == BST_CHECKED; }
-void Tick(HWND w, int id, bool on) { CheckDlgButton(w, id, on ? BST_CHECKED : BST_UNCHECKED); }
-int Number(HWND w, int id) { return std::atoi(win::GetDlgItemString(w, id).c_str()); }
-void SetNumber(HWND w, int id, int n) { SetDlgItemInt(w, id, static_cast<UINT>(n), TRUE); }
-int DateValue(HWND w, int id) { return static_cast<int>(SendDlgItemMessageA(w, id, korvel::ui::KVDM_GETVALUE, 0, 0)); }
-void SetDateValue(HWND w, int id, int dayNumber) {
-  SendDlgItemMessageA(w, id, korvel::ui::KVDM_SETVALUE, static_cast<WPARAM>(dayNumber), 0);
-}
+using korvel::ui::DateValue;
+using korvel::ui::SetDateValue;
 
 void Fill(HWND w, int id, std::initializer_list<const char*> entries) {
   SendDlgItemMessageA(w, id, CB_RESETCONTENT, 0, 0);
@@ -52,15 +52,6 @@ void Fill(HWND w, int id, std::initializer_list<const char*> entries) {
 void Fill(HWND w, int id, const std::vector<std::string>& entries) {
   SendDlgItemMessageA(w, id, CB_RESETCONTENT, 0, 0);
   for (const std::string& e : entries) SendDlgItemMessageA(w, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
-}
-
-// A numeric field's arrows: a step past a limit beeps and leaves the value.
-bool StepField(HWND w, int field, int delta, int lo, int hi) {
-  int next = Number(w, field) + delta;
-  if (next < lo || next > hi) MessageBeep(0xFFFFFFFF);
-  else SetNumber(w, field, next);
-  SetWindowLongPtrA(w, DWLP_MSGRESULT, TRUE);
-  return true;
 }
 
 void MakeReadOnly(HWND w, int id) { SendDlgItemMessageA(w, id, EM_SETREADONLY, TRUE, 0); }

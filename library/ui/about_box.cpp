@@ -51,6 +51,14 @@ void PaintOkButton(const DRAWITEMSTRUCT& item) {
                       kv::canvas::Rgb(60, 60, 60));
 }
 
+// A link the desktop cannot open says so in a box of ours, instead of doing nothing.
+void OpenLink(HWND dialog, const std::string& address) {
+  if (win::OpenAddress(address)) return;
+  const std::string text = "Nothing on this desktop could open " + address +
+                           ": no web browser or mail program is set up.";
+  MessageBoxA(dialog, text.c_str(), "Korvel", MB_OK | MB_ICONINFORMATION);
+}
+
 INT_PTR AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
@@ -66,10 +74,10 @@ INT_PTR AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       if (HIWORD(wParam) != BN_CLICKED) return FALSE;
       switch (LOWORD(wParam)) {
         case kAboutWebLink:
-          win::OpenAddress(win::GetDlgItemString(dialog, kAboutWebLink));
+          OpenLink(dialog, win::GetDlgItemString(dialog, kAboutWebLink));
           return TRUE;
         case kAboutMailLink:
-          win::OpenAddress("mailto:" + win::GetDlgItemString(dialog, kAboutMailLink));
+          OpenLink(dialog, "mailto:" + win::GetDlgItemString(dialog, kAboutMailLink));
           return TRUE;
         case IDOK:
         case IDCANCEL:

@@ -86,7 +86,10 @@ class SchemeSkin : public win::c_DialogSkin {
     // A dialog that paints its own background (the help popup) says so.
     if (dialog && SendMessageA(dialog, WM_ERASEBKGND, reinterpret_cast<WPARAM>(win::DcOf(&canvas)), 0))
       return true;
-    HWND parent = dialog ? GetParent(dialog) : nullptr;
+    // Only a child dialog shows its parent through: a top-level dialog's parent is its owner,
+    // which stands elsewhere on the screen (and may be hidden).
+    bool child = dialog && win::TopLevelOf(dialog) != dialog;
+    HWND parent = child ? GetParent(dialog) : nullptr;
     RECT own;
     if (parent && GetWindowRect(dialog, &own)) {
       // A child dialog (a custom control) shows its parent's background under it, so that

@@ -93,6 +93,34 @@ Image DragCursor() {
   return image;
 }
 
+// The alarm mark of event rows: a small clock face showing ten past ten, 14 pixels square.
+Image ClockMark() {
+  Image image = Transparent(14, 14);
+  Canvas canvas(image);
+  canvas.FillEllipse(Rect{0, 0, 14, 14}, Rgb(0, 0, 128));
+  canvas.FillEllipse(Rect{1, 1, 13, 13}, Rgb(255, 255, 224));
+  canvas.Line(7, 7, 7, 3, Rgb(0, 0, 0), 2);
+  canvas.Line(7, 7, 10, 7, Rgb(0, 0, 0), 2);
+  return image;
+}
+
+// The anniversary tokens of an event's text: a boxed "Nth" (the ordinal, 22 pixels wide) or
+// "N" (the number, 15 pixels), 14 pixels high.
+Image TokenMark(bool ordinal) {
+  const int width = ordinal ? 22 : 15;
+  Image image = Transparent(width, 14);
+  Canvas canvas(image);
+  // A frame with its corner pixels left out.
+  canvas.FillRect(Rect{1, 0, width - 1, 14}, Rgb(0, 128, 128));
+  canvas.FillRect(Rect{0, 1, width, 13}, Rgb(0, 128, 128));
+  canvas.FillRect(Rect{1, 1, width - 1, 13}, Rgb(224, 255, 255));
+  kv::canvas::FontFace face{"Sans", -10, 700};
+  const std::string label = ordinal ? "Nth" : "N";
+  kv::canvas::Size size = canvas.MeasureText(label, face);
+  canvas.DrawText((width - size.cx) / 2, (14 - size.cy) / 2, label, face, Rgb(0, 96, 96));
+  return image;
+}
+
 }  // namespace
 
 kv::canvas::Image DrawResourceBitmap(const std::string& name) {
@@ -101,11 +129,14 @@ kv::canvas::Image DrawResourceBitmap(const std::string& name) {
   if (name == "ICO_KORVEL") return KorvelIcon();
   if (name == "AVI_SEARCH") return SearchStrip();
   if (name == "CUR_DRAG") return DragCursor();
+  if (name == "BMP_CLOCK") return ClockMark();
+  if (name == "BMP_NTH") return TokenMark(true);
+  if (name == "BMP_N") return TokenMark(false);
   return Image();
 }
 
 std::vector<std::string> ResourceBitmapNames() {
-  return {"BMP_NB", "ICO_CALCULATOR", "ICO_KORVEL", "AVI_SEARCH", "CUR_DRAG"};
+  return {"BMP_NB", "ICO_CALCULATOR", "ICO_KORVEL", "AVI_SEARCH", "CUR_DRAG", "BMP_CLOCK", "BMP_NTH", "BMP_N"};
 }
 
 }  // namespace korvel::ui

@@ -10,7 +10,9 @@ namespace korvel::ui {
 
 // "BMP_NB" (the OK button's check mark, transparent around it), "ICO_CALCULATOR",
 // "ICO_KORVEL", "AVI_SEARCH" (the search animation's strip of eight frames), "CUR_DRAG" (the
-// drag-scrolling pointer); an empty image for any other name.
+// drag-scrolling pointer), "BMP_CLOCK" (an event row's alarm mark, 14 pixels square), "BMP_NTH"
+// and "BMP_N" (an event text's anniversary tokens, 22 and 15 pixels wide, 14 high); an empty
+// image for any other name.
 kv::canvas::Image DrawResourceBitmap(const std::string& name);
 std::vector<std::string> ResourceBitmapNames();
 

@@ -118,7 +118,8 @@ KORVEL_DIALOG_TEMPLATE(MakeTemplate(), OpenForTrying);
 
 bool IsMappedCharacter(int code) {
   if (code < kCharFirst || code > 0xFF) return false;
-  return code != 0x81 && code != 0x8D && code != 0x8F && code != 0x90 && code != 0x9D;
+  // DEL and the five codes the code page leaves unassigned have nothing to show.
+  return code != 0x7F && code != 0x81 && code != 0x8D && code != 0x8F && code != 0x90 && code != 0x9D;
 }
 
 bool PickCharacter(HWND owner, int& character, const FontSpec* font) {

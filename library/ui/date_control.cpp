@@ -8,7 +8,9 @@
 #include "library/ui/control_text.h"
 #include "library/ui/custom_control.h"
 #include "platform/windows/dialog_template.h"
+#include "platform/windows/menu.h"
 #include "platform/windows/message_box.h"
+#include "platform/windows/mouse.h"
 
 namespace korvel::ui {
 
@@ -32,7 +34,7 @@ win::DialogTemplate MonthCalendarTemplate() {
       {kPickYear, ControlKind::Edit, "", 20, 4, 30, 12, WS_TABSTOP | ES_NUMBER},
       {kPickYearForward, ControlKind::Button, ">", 52, 4, 14, 12},
       {kPickMonthBack, ControlKind::Button, "<", 70, 4, 14, 12},
-      {kPickMonth, ControlKind::DropDownList, "", 86, 4, 46, 80, WS_TABSTOP},
+      {kPickMonth, ControlKind::Button, "", 86, 4, 46, 12, WS_TABSTOP},
       {kPickMonthForward, ControlKind::Button, ">", 133, 4, 14, 12},
   };
   for (int i = 0; i < 7; ++i)
@@ -205,7 +207,11 @@ INT_PTR DateControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam
 
 // The month calendar.
 
+// The month menu's commands: the first month's, then one after another.
+constexpr UINT kMonthCommand = 100;
+
 struct PickState {
+  DateLocale locale;
   int year = 2000, month = 1;
   int value = 0;
   int lower = 0, upper = 0;
@@ -221,7 +227,8 @@ int FirstCell(int month, int year) {
 void RefreshCalendar(HWND dialog, PickState& s) {
   s.updating = true;
   SetDlgItemInt(dialog, kPickYear, static_cast<UINT>(s.year), FALSE);
-  SendDlgItemMessageA(dialog, kPickMonth, CB_SETCURSEL, static_cast<WPARAM>(s.month - 1), 0);
+  if (s.month >= 1 && s.month <= static_cast<int>(s.locale.monthNames.size()))
+    SetDlgItemTextA(dialog, kPickMonth, s.locale.monthNames[static_cast<std::size_t>(s.month - 1)].c_str());
   for (int i = 0; i < 7; ++i) {
     int weekday = (i + GetFirstDayOfWeek()) % 7 + 1;  // 1 = Sunday
     std::string name = ShortWeekdayName(weekday);
@@ -252,15 +259,31 @@ void StepMonth(PickState& s, int delta) {
   s.month = m % 12 + 1;
 }
 
+// The twelve months in a menu that drops from the month button, the shown one checked; the
+// month picked (1-12), or 0 when the menu was dismissed.
+int PickMonthFromMenu(HWND dialog, const PickState& s) {
+  HMENU menu = CreatePopupMenu();
+  for (std::size_t i = 0; i < s.locale.monthNames.size(); ++i)
+    AppendMenuA(menu, MF_STRING, kMonthCommand + i, s.locale.monthNames[i].c_str());
+  UINT shown = kMonthCommand + static_cast<UINT>(s.month - 1);
+  CheckMenuRadioItem(menu, kMonthCommand, kMonthCommand + 11, shown, MF_BYCOMMAND);
+  RECT button;
+  GetWindowRect(GetDlgItem(dialog, kPickMonth), &button);
+  POINT below{button.left, button.bottom};
+  ClientToScreen(dialog, &below);
+  UINT picked = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, below.x, below.y, 0, dialog, nullptr);
+  DestroyMenu(menu);
+  if (picked < kMonthCommand || picked > kMonthCommand + 11) return 0;
+  return static_cast<int>(picked - kMonthCommand) + 1;
+}
+
 INT_PTR MonthCalendarProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* s = reinterpret_cast<PickState*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
   switch (message) {
     case WM_INITDIALOG: {
       SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
       s = reinterpret_cast<PickState*>(lParam);
-      DateLocale locale = CurrentDateLocale();
-      for (const auto& name : locale.monthNames)
-        SendDlgItemMessageA(dialog, kPickMonth, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+      s->locale = CurrentDateLocale();
       SendDlgItemMessageA(dialog, kPickYear, EM_LIMITTEXT, 4, 0);
       RefreshCalendar(dialog, *s);
       return TRUE;
@@ -278,12 +301,14 @@ INT_PTR MonthCalendarProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         }
         return TRUE;
       }
-      if (id == kPickMonth && code == CBN_SELCHANGE) {
-        s->month = static_cast<int>(SendDlgItemMessageA(dialog, kPickMonth, CB_GETCURSEL, 0, 0)) + 1;
-        RefreshCalendar(dialog, *s);
+      if (code != BN_CLICKED) return FALSE;
+      if (id == kPickMonth) {
+        if (int month = PickMonthFromMenu(dialog, *s)) {
+          s->month = month;
+          RefreshCalendar(dialog, *s);
+        }
         return TRUE;
       }
-      if (code != BN_CLICKED) return FALSE;
       if (id >= kPickFirstDay && id < kPickFirstDay + 42) {
         int day = id - kPickFirstDay - FirstCell(s->month, s->year) + 1;
         EndDialog(dialog, c_Date(s->month, day, s->year).GetDayNumber());

@@ -70,6 +70,8 @@ INT_PTR PopupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         canvas->FillRect(kv::canvas::Rect{r.left, r.top, r.right, r.bottom}, kHelpPopupColour);
         canvas->FrameRect(kv::canvas::Rect{r.left, r.top, r.right, r.bottom}, kv::canvas::Rgb(0, 0, 0));
       }
+      // Erased: the answer says so, or the dialog's background would be painted over it.
+      SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
       return TRUE;
     }
     case WM_LBUTTONDOWN:

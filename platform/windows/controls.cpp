@@ -264,6 +264,27 @@ LRESULT ListProc(HWND h, c_Window* w, UINT message, WPARAM wParam, LPARAM lParam
         }
       return n;
     }
+    case LB_SETITEMHEIGHT:
+      if (lParam <= 0 || lParam > 255) return LB_ERR;
+      w->itemHeight = static_cast<int>(lParam);
+      NotifyChanged(h, Aspect::Items);
+      return 0;
+    case LB_GETITEMHEIGHT: return w->itemHeight;
+    case LB_GETITEMRECT: {
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (!r || !ValidIndex(w, static_cast<int>(wParam))) return LB_ERR;
+      const LONG top = (static_cast<LONG>(wParam) - w->top) * w->itemHeight;
+      *r = RECT{0, top, w->rect.right - w->rect.left, top + w->itemHeight};
+      return 0;
+    }
+    case LB_ITEMFROMPOINT: {
+      const int y = static_cast<short>(HIWORD(static_cast<DWORD>(lParam)));
+      const int count = static_cast<int>(w->items.size());
+      const int row = y < 0 ? w->top - 1 - (-y - 1) / w->itemHeight : w->top + y / w->itemHeight;
+      const bool outside = count == 0 || row < 0 || row >= count || y >= w->rect.bottom - w->rect.top;
+      const int nearest = count == 0 ? 0 : std::clamp(row, 0, count - 1);
+      return MAKELPARAM(static_cast<unsigned>(nearest), outside ? 1u : 0u);
+    }
     case LB_GETTOPINDEX: return w->top;
     case LB_SETTOPINDEX:
       if (!ValidIndex(w, static_cast<int>(wParam))) return LB_ERR;

@@ -251,7 +251,7 @@ bool c_HeadlessBackend::ShowHelp(HWND, const std::string& url) {
 bool c_HeadlessBackend::OpenAddress(const std::string& address) {
   Lock lock(mutex_);
   opened_.push_back(address);
-  return true;
+  return helpAvailable_;
 }
 
 std::vector<std::string> c_HeadlessBackend::OpenedAddresses() const {

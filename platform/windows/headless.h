@@ -189,7 +189,8 @@ class c_HeadlessBackend : public c_UiBackend {
   void SetClipboard(std::optional<std::string> text);
   std::vector<std::string> HelpRequests() const;
   std::vector<std::string> OpenedAddresses() const;
-  // Whether help can be shown (true by default; false stands for a machine without a browser).
+  // Whether help and addresses can be shown (true by default; false stands for a machine
+  // without a browser: the attempts are still recorded).
   void SetHelpAvailable(bool available);
 
   // Picks for the next pop-up menus, in order.  A pick the menu does not offer, or offers

@@ -128,6 +128,14 @@ constexpr UINT LB_SETTOPINDEX = 0x0197;
 constexpr UINT LB_GETITEMDATA = 0x0199;
 constexpr UINT LB_SETITEMDATA = 0x019A;
 constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
+// Owner-drawn rows: their height (wParam 0, lParam the height), a row's rectangle in the list's
+// client area (lParam a RECT*), and the row nearest a client point (lParam MAKELPARAM(x, y);
+// the high word of the answer is 1 when the point lies outside every row).
+constexpr UINT LB_GETITEMRECT = 0x0198;
+constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
+constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
+constexpr UINT LB_ITEMFROMPOINT = 0x01A9;
+constexpr int kListBoxRowHeight = 18;
 constexpr UINT LBN_SELCHANGE = 1;
 constexpr UINT LBN_DBLCLK = 2;
 constexpr DWORD LBS_NOTIFY = 0x0001;

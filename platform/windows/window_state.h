@@ -105,6 +105,7 @@ struct c_Window {
 
   ScrollBarState scroll[2];  // SB_HORZ, SB_VERT
   int horizontalExtent = 0;  // list box: the width its rows scroll over
+  int itemHeight = kListBoxRowHeight;  // list box: the height of a row
   AnimationState animation;
 
   // List view.

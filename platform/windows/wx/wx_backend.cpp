@@ -33,6 +33,7 @@
 #include <wx/printdlg.h>
 #include <wx/radiobut.h>
 #include <wx/renderer.h>
+#include <wx/settings.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -97,14 +98,17 @@ void ShowImage(wxDC& dc, const kv::canvas::Image& image, const wxRect& where);
 
 // Paints an owner-drawn item on an image of ours through our canvas, then shows the image: the
 // dialog's drawing never depends on how the toolkit sets up its own drawing context.
-void PaintItemOnto(wxDC& dc, HWND control, int item, UINT state, const wxRect& where) {
-  if (where.width <= 0 || where.height <= 0) return;
+// False when nothing painted it (then nothing is shown).
+bool PaintItemOnto(wxDC& dc, HWND control, int item, UINT state, const wxRect& where) {
+  if (where.width <= 0 || where.height <= 0) return true;
   kv::canvas::Image image(where.width, where.height, kv::canvas::Rgb(240, 240, 240));
+  bool painted;
   {
     kv::canvas::Canvas canvas(image);
-    PaintOwnerDrawn(control, canvas, item, state, RECT{0, 0, where.width, where.height});
+    painted = PaintOwnerDrawn(control, canvas, item, state, RECT{0, 0, where.width, where.height});
   }
   ShowImage(dc, image, where);
+  return painted;
 }
 
 void ShowImage(wxDC& dc, const kv::canvas::Image& image, const wxRect& where) {
@@ -224,8 +228,25 @@ class OwnerDrawnButton : public wxWindow {
  private:
   void OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    PaintItemOnto(dc, handle_, 0, (pressed_ ? ODS_SELECTED : 0) | (HasFocus() ? ODS_FOCUS : 0),
-                  GetClientRect());
+    if (PaintItemOnto(dc, handle_, 0, (pressed_ ? ODS_SELECTED : 0) | (HasFocus() ? ODS_FOCUS : 0),
+                      GetClientRect()))
+      return;
+    // Neither its dialog nor a skin paints it: the toolkit's own button face with the caption,
+    // so a button is never a blank box.
+    int flags = 0;
+    if (pressed_) flags |= wxCONTROL_PRESSED;
+    if (HasFocus()) flags |= wxCONTROL_FOCUSED;
+    if (!IsEnabled()) flags |= wxCONTROL_DISABLED;
+    wxRendererNative::Get().DrawPushButton(this, dc, GetClientRect(), flags);
+    std::string caption = GetWindowString(handle_);
+    int mnemonic = -1;
+    if (std::size_t amp = caption.find('&'); amp != std::string::npos && amp + 1 < caption.size()) {
+      caption.erase(amp, 1);
+      mnemonic = static_cast<int>(amp);
+    }
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT));
+    dc.DrawLabel(ToWx(caption), GetClientRect(), wxALIGN_CENTRE, mnemonic);
   }
   HWND handle_;
   bool pressed_ = false;
@@ -1045,6 +1066,9 @@ class WxBackend : public c_UiBackend {
   }
 
   bool ChoosePrintSetup(HWND owner, PrintSetup& setup) override {
+#ifdef KORVEL_HAVE_GTK_PRINT
+    return wxparts::ChoosePrintSetupGtk(WidgetOf(owner), setup);
+#else
     wxPrintDialogData data;
     data.GetPrintData().SetPrinterName(ToWx(setup.printer));
     data.GetPrintData().SetOrientation(setup.landscape ? wxLANDSCAPE : wxPORTRAIT);
@@ -1058,6 +1082,7 @@ class WxBackend : public c_UiBackend {
     // "Print to File" in the toolkit's dialog: the document goes to that file.
     setup.file = out.GetPrintMode() == wxPRINT_MODE_FILE ? out.GetFilename().utf8_string() : std::string();
     return true;
+#endif
   }
 
   bool SetClipboardText(const std::string& text) override {
@@ -1105,6 +1130,8 @@ class WxBackend : public c_UiBackend {
 
   bool OpenAddress(const std::string& address) override {
     if (SpawnOpener(address)) return true;
+    // A failure is the caller's to tell, in its own words; the toolkit's log box stays shut.
+    wxLogNull quiet;
     return wxLaunchDefaultBrowser(wxString::FromUTF8(address.c_str()));
   }
 

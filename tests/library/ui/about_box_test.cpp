@@ -36,6 +36,19 @@ TEST(AboutBoxTest, ShowsTheVersionOpensItsLinksAndPaintsItsOkButton) {
             (std::vector<std::string>{kAboutWebAddress, std::string("mailto:") + kAboutMailAddress}));
 }
 
+TEST(AboutBoxTest, ALinkNothingCanOpenSaysSo) {
+  korvel::win::c_HeadlessUi ui;
+  ui.SetHelpAvailable(false);
+  ui.ScriptDialog("DLG_ABOUT", [&](c_DialogDriver& d) {
+    d.Click(kAboutWebLink);
+    d.Ok();
+  });
+  ShowAboutBox(nullptr);
+  ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+  EXPECT_EQ(ui.MessageBoxes()[0].text, std::string("Nothing on this desktop could open ") + kAboutWebAddress +
+                                           ": no web browser or mail program is set up.");
+}
+
 TEST(AboutBoxTest, OurBitmapsAreDrawnWithTransparentSurroundings) {
   for (const auto& name : ResourceBitmapNames()) {
     kv::canvas::Image image = DrawResourceBitmap(name);

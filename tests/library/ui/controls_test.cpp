@@ -96,10 +96,21 @@ TEST_F(ControlsTest, DateLimitsEmptyDatesAndTheMonthCalendar) {
   // The drop-down calendar: step a month back (refused days stay disabled), pick a day.
   bool outsideDisabled = false;
   ui.ScriptDialog("DLG_DATEPICK", [&](c_DialogDriver& cal) {
-    EXPECT_EQ(cal.Selection(kPickMonth), 2);  // March
+    EXPECT_EQ(cal.Text(kPickMonth), "March");
     EXPECT_EQ(cal.Text(kPickYear), "2024");
-    cal.Click(kPickMonthBack);
-    EXPECT_EQ(cal.Selection(kPickMonth), 1);
+    // The month button drops a menu of the twelve months with the shown one checked.
+    ui.PickMenuItems({"June"});
+    cal.Click(kPickMonth);
+    ASSERT_FALSE(ui.Menus().empty());
+    const auto menu = ui.Menus().back().items;
+    ASSERT_EQ(menu.size(), 12u);
+    EXPECT_EQ(menu[0].text, "January");
+    EXPECT_TRUE(menu[2].checked && !menu[5].checked);
+    EXPECT_EQ(cal.Text(kPickMonth), "June");
+    cal.Click(kPickMonth);  // dismissed: the month stays
+    EXPECT_EQ(cal.Text(kPickMonth), "June");
+    for (int i = 0; i < 4; ++i) cal.Click(kPickMonthBack);
+    EXPECT_EQ(cal.Text(kPickMonth), "February");
     // 15 February (1 February 2024 is a Thursday, column 4) is before the lower limit.
     outsideDisabled = !cal.Enabled(kPickFirstDay + 4 + 14) && cal.Visible(kPickFirstDay + 4 + 14);
     // 1 March 2024 is a Friday: with Sunday first it sits in column 5 of the first row.

@@ -69,7 +69,7 @@ TEST(CharMapTest, TheGridHoldsTheCodePageAndPaintsTheChosenCell) {
   int character = 0;
   PickCharacter(nullptr, character);
   EXPECT_EQ(cells, 0x100 - 0x20);
-  EXPECT_EQ(disabled, 5);
+  EXPECT_EQ(disabled, 6);  // DEL and the five unassigned codes
   EXPECT_EQ(shown, "Character: \xE9  (0xE9, 233)");
   EXPECT_NE(chosenCell, otherCell);
 }

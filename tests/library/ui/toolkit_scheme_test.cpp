@@ -136,6 +136,8 @@ const win::DialogTemplate kPainted{
         {13, win::ControlKind::OwnerDrawButton, "&Go", 4, 44, 40, 12},
     }};
 KORVEL_DIALOG_TEMPLATE(kPainted);
+const win::DialogTemplate kOwner{"TEST_SCHEME_OWNER", "Owner", 30, 20, {}};
+KORVEL_DIALOG_TEMPLATE(kOwner);
 
 INT_PTR Plain(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
@@ -173,6 +175,44 @@ TEST(SchemePainterTest, PaintsTheBackgroundAndMattePanelsAndColoursTextsByWhereT
   PaintSchemeBackground(dialog, canvas, client, d);
   EXPECT_EQ(image.Pixel((panel.left + panel.right) / 2, (panel.top + panel.bottom) / 2), Rgb(200, 0, 0));
   DestroyWindow(dialog);
+}
+
+// A dialog owned by a smaller window paints its own background; a child dialog (a page) shows
+// its parent's background under it, without a seam.
+TEST(SchemePainterTest, AnOwnedDialogPaintsItsOwnBackgroundAndAChildPageItsParents) {
+  win::c_HeadlessUi ui;
+  ApplyDialogScheme(TwoToneScheme());
+  HWND owner = CreateDialogParamA("TEST_SCHEME_OWNER", nullptr, Plain, 0);
+  HWND dialog = CreateDialogParamA("TEST_SCHEME_PAINT", owner, Plain, 0);
+  ASSERT_TRUE(owner && dialog);
+  RECT client;
+  GetClientRect(dialog, &client);
+  kv::canvas::Image image(client.right, client.bottom, Rgb(255, 0, 255));
+  {
+    kv::canvas::Canvas canvas(image);
+    ASSERT_TRUE(win::DialogSkin()->PaintBackground(dialog, canvas, client));
+  }
+  // The owner is far smaller: none of its painting shows, and no corner is left unpainted.
+  for (POINT p : {POINT{1, 1}, POINT{client.right - 2, client.bottom - 2}, POINT{client.right - 2, 1}})
+    EXPECT_EQ(image.Pixel(p.x, p.y), Rgb(200, 0, 0)) << p.x << "," << p.y;
+
+  HWND page = win::CreateChildDialog("TEST_SCHEME_OWNER", dialog, 50, Plain, 0);
+  ASSERT_NE(page, nullptr);
+  RECT panel, at, pageClient;
+  GetWindowRect(GetDlgItem(dialog, 10), &panel);
+  MoveWindow(page, panel.left - 4, panel.top, 20, 20, FALSE);
+  GetWindowRect(page, &at);
+  GetClientRect(page, &pageClient);
+  kv::canvas::Image under(pageClient.right, pageClient.bottom, Rgb(255, 0, 255));
+  {
+    kv::canvas::Canvas canvas(under);
+    ASSERT_TRUE(win::DialogSkin()->PaintBackground(page, canvas, pageClient));
+  }
+  EXPECT_EQ(under.Pixel(1, 10), Rgb(200, 0, 0)) << "the parent's background left of its panel";
+  EXPECT_EQ(under.Pixel(10, 10), Rgb(0, 0, 200)) << "the parent's matte panel";
+  DestroyWindow(dialog);
+  DestroyWindow(owner);
+  win::SetDialogSkin(nullptr);
 }
 
 TEST(SchemePainterTest, ButtonsShadeFromTheirCornersAndTurnRoundWhilePressed) {

@@ -109,3 +109,40 @@ TEST(CalculatorInput, HelpWithoutABrowserShowsTheTopicInOurOwnWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+HWND OpenWindowOf(const char* templateName) {
+  for (HWND h : TopLevelWindows())
+    if (TemplateName(h) == templateName && IsWindowVisible(h)) return h;
+  return nullptr;
+}
+
+// The month calendar's month button drops a real menu of the twelve months; a month picked with
+// the keyboard shows its days, and a click on a day is the date handed back.
+TEST(CalculatorInput, TheMonthButtonDropsAMenuOfTheMonths) {
+  if (!korvel::test::HaveRealInput()) GTEST_SKIP() << "no display or no xdotool";
+  ASSERT_TRUE(StartWindowed());
+  HWND host = CreateWindowA("Korvel", HostProc, FALSE);
+  auto calendar = [] { return OpenWindowOf("DLG_DATEPICK"); };
+  std::string shownAfterPick;
+  korvel::test::c_InputScript script;
+  script.Then([&] { return korvel::test::IsShown(calendar()) && korvel::test::IsShown(GetDlgItem(calendar(), korvel::ui::kPickMonth)); })
+      .Then([&] { return ClickOn(GetDlgItem(calendar(), korvel::ui::kPickMonth)); })
+      .Then([] { return PressKeys({"Down", "Down", "Return"}); })  // the first Down enters the menu at January
+      .ThenWaitFor([&] { return GetWindowString(GetDlgItem(calendar(), korvel::ui::kPickMonth)) == "February"; })
+      .Then([&] {
+        shownAfterPick = GetWindowString(GetDlgItem(calendar(), korvel::ui::kPickMonth));
+        // 1 February 2025 is a Saturday: with Sunday first the 15th is in column 6 of row 3.
+        return ClickOn(GetDlgItem(calendar(), korvel::ui::kPickFirstDay + 6 + 14));
+      });
+  script.Start();
+  int picked = korvel::ui::PickDate(host, c_Date(12, 18, 2025).GetDayNumber(), 0, 0);
+  EXPECT_EQ(shownAfterPick, "February");
+  EXPECT_EQ(picked, c_Date(2, 15, 2025).GetDayNumber());
+  DestroyWindow(host);
+  korvel::test::Settle(2);
+  StopWindowed();
+}
+
+}  // namespace

@@ -499,11 +499,14 @@ TEST(CommonDialogTest, ClipboardColourAndHelp) {
   EXPECT_FALSE(ShowHelpTopic(nullptr, "Jmp_NoSuchTopic"));
   EXPECT_EQ(ui.HelpRequests().size(), 8u);
   // Only web and mail addresses are opened, never a path or a command line.
+  EXPECT_FALSE(OpenAddress("https://korvel.example.org/")) << "no browser on this machine";
+  ui.SetHelpAvailable(true);
   EXPECT_TRUE(OpenAddress("https://korvel.example.org/"));
   EXPECT_FALSE(OpenAddress("/bin/sh"));
   EXPECT_FALSE(OpenAddress("https://x.org/ ; rm -rf ~"));
   EXPECT_FALSE(OpenAddress("file:///etc/passwd"));
-  EXPECT_EQ(ui.OpenedAddresses(), std::vector<std::string>{"https://korvel.example.org/"});
+  // Both attempts are recorded, the refused one too.
+  EXPECT_EQ(ui.OpenedAddresses(), (std::vector<std::string>{"https://korvel.example.org/", "https://korvel.example.org/"}));
 }
 
 }  // namespace
