@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "library/settings/settings_catalog.h"
 #include "library/ui/help.h"
 #include "library/ui/options/options_pages.h"
+#include "platform/windows/dialog_template.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/module.h"
 
@@ -89,7 +91,19 @@ void OpenOptionsSample(HWND owner, int page) {
   birthdays.name = "Birthdays";
   state.groups.push_back(birthdays);
   state.emailAvailable = true;
-  RunOptionsSheet(owner, state, page);
+  const SettingsGroups before = settings;
+  if (RunOptionsSheet(owner, state, page) != 1) return;
+  // What OK handed back: the settings that changed, the lists and the groups.
+  const std::vector<SettingRow> was = ListSettings(before), now = ListSettings(settings);
+  std::string changed, lists, groupNames;
+  for (size_t i = 0; i < now.size() && i < was.size(); ++i)
+    if (now[i].value != was[i].value)
+      changed += (changed.empty() ? "" : ", ") + win::JsonQuoted(now[i].group + "." + now[i].name) + ": " +
+                 win::JsonQuoted(now[i].value);
+  for (int i = 0; i < store.GetListCount(); ++i)
+    if (!store.ListAt(i)->GetDeleted()) lists += (lists.empty() ? "" : ", ") + win::JsonQuoted(store.ListAt(i)->Name());
+  for (const c_EventGroup& g : state.groups) groupNames += (groupNames.empty() ? "" : ", ") + win::JsonQuoted(g.name);
+  win::ReportDialogResult("\"changed\": {" + changed + "}, \"lists\": [" + lists + "], \"groups\": [" + groupNames + "]");
 }
 
 INT_PTR RunOptionsSheet(HWND owner, OptionsSheetState& state, int startPage) {

@@ -13,9 +13,14 @@
 #include "library/ui/first_weekday.h"
 #include "library/ui/options/option_bindings.h"
 #include "library/ui/options/options_entry.h"
+#include "library/ui/options/options_pages.h"
 #include "platform/windows/headless.h"
 #include "platform/windows/message_box.h"
+#include "library/ui/help.h"
+#include "platform/windows/property_sheet.h"
+#include "platform/windows/window_state.h"
 #include "tests/library/frame/test_host.h"
+#include "tests/library/plugins/plugin_dialog_fixture.h"
 #include "tests/support/scoped_env.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +45,8 @@ struct Options {
   c_HeadlessUi ui;
   fs::path dir;
   bool email = true;
+  korvel::plugins::InfoPluginEntry* infos = nullptr;
+  int infoCount = 0;
 
   Options() {
     dir = fs::temp_directory_path() / ("korvel-options-" + std::to_string(::getpid()) + "-" +
@@ -57,6 +64,8 @@ struct Options {
     ui.ScriptSheet(kOptionsCaption, std::move(script));
     HostContext* c = host.Context();
     c->emailAvailable = email ? 1 : 0;
+    c->infoPlugins = infos;
+    c->infoPluginCount = infoCount;
     return SetProperties(nullptr, c, page);
   }
   fs::path Events() const { return dir / "Korv001.evt"; }
@@ -689,4 +698,79 @@ TEST(OptionsAfterSheet, CancelWithoutACurrentThemeEmptiesTheHostsThemeName) {
   state.settings = &working;  // its theme name is "": the theme went while the sheet was open
   AfterOptionsSheet(false, state, *o.host.Context(), nullptr, {});
   EXPECT_EQ(o.host.settings.themeName.Get(0), "");
+}
+
+TEST(OptionsSheet, NinePagesInOrderNoApplyAndEachPagesHelpTopic) {
+  Options o;
+  std::vector<std::string> titles;
+  o.Run([&](c_SheetDriver& d) {
+    titles = d.PageTitles();
+    EXPECT_FALSE(d.Exists(KV_PSID_APPLY));
+    for (int page = 1; page <= kPageCount; ++page) {
+      ASSERT_TRUE(d.Page(PageTitle(page))) << page;
+      EXPECT_EQ(korvel::win::TemplateName(d.Current().Dialog()), PageTemplate(page));
+      EXPECT_TRUE(d.Help()) << page;
+    }
+  });
+  EXPECT_EQ(titles, (std::vector<std::string>{"Colors/Fonts", "Appearance", "Settings", "Sounds/Location/Moon", "Text",
+                                              "Event Lists/Groups", "Notes", "E-Mail/User Buttons", "Themes"}));
+  const auto help = o.ui.HelpRequests();
+  ASSERT_EQ(help.size(), static_cast<size_t>(kPageCount));
+  for (int page = 1; page <= kPageCount; ++page)
+    EXPECT_NE(help[static_cast<size_t>(page - 1)].find(PageHelpTopic(page)), std::string::npos) << help[static_cast<size_t>(page - 1)];
+}
+
+TEST(OptionsSheet, RightClickingAControlOffersItsHelpPopup) {
+  Options o;
+  o.ui.PickMenuItems({korvel::ui::kControlHelpCommand});
+  bool popup = false;
+  o.Run(
+      [&](c_SheetDriver& d) {
+        EXPECT_TRUE(d.Current().RightClick(BindingOf(kPageAppearance, F::AltLayout).id));
+        for (HWND w : korvel::win::TopLevelWindows())
+          if (korvel::win::TemplateName(w) == "DLG_HELPPOPUP" && IsWindowVisible(w)) popup = true;
+      },
+      kPageAppearance);
+  ASSERT_EQ(o.ui.Menus().size(), 1u);
+  EXPECT_EQ(o.ui.Menus()[0].chosen, korvel::ui::kControlHelpCommand);
+  EXPECT_TRUE(popup);
+}
+
+TEST(OptionsAfterSheet, InfoPluginsSaveTheirStateAndRefreshTheirFieldsWhenTheFileIsWritten) {
+  Options o;
+  plugtest::Tables tables;
+  plugtest::RecordingPlugin weather;
+  tables.AddInfoPlugin("Standard information", nullptr, nullptr,
+                       {{"Sunrise and sunset", 1, 2}, {"Moonrise and moonset", 0, 0}, {"Moon phase", 1, 1}});
+  tables.AddInfoPlugin("Weather", &weather, nullptr, {{"Observation", 1, 3}});
+  korvel::plugins::PluginTables t = tables.Get();
+  o.infos = t.infos;
+  o.infoCount = t.infoCount;
+  o.Run([](c_SheetDriver& d) {
+    d.Page("Text");
+    d.Current().Type(1502, "Shut");
+    d.Ok();
+  });
+  EXPECT_EQ(weather.log, (std::vector<std::string>{"info 0 1 3", "save infos"}));
+  const int want[] = {2, 0, 1, 1, 0, 1};  // fields 97 to 102: the places, then the Use flags
+  SettingsGroups file(false, '/');
+  ReadSettingsFile(o.host.settingsFile, file);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(o.host.settings.packed.Get(97 + k), want[k]) << 97 + k;
+    EXPECT_EQ(file.packed.Get(97 + k), want[k]) << 97 + k;
+  }
+}
+
+TEST(OptionsSheet, TheSampleForTryingReportsWhatOkHandedBack) {
+  c_HeadlessUi ui;
+  ui.ScriptSheet(kOptionsCaption, [](c_SheetDriver& d) {
+    d.Current().Click(BindingOf(kPageAppearance, F::AltLayout).id);
+    d.Ok();
+  });
+  korvel::win::TakeDialogResult();
+  OpenOptionsSample(nullptr, kPageAppearance);
+  const std::string result = korvel::win::TakeDialogResult();
+  EXPECT_NE(result.find("\"changed\": {\"packed.AltLayout\": \"0\"}"), std::string::npos) << result;
+  EXPECT_NE(result.find("\"lists\": [\"Personal\", \"Work\"]"), std::string::npos) << result;
+  EXPECT_NE(result.find("\"groups\": [\"Birthdays\"]"), std::string::npos) << result;
 }
