@@ -572,6 +572,16 @@ HWND CreatePreviewContainer(HWND parent, HWND placeholder, const PreviewHost& ho
   return container;
 }
 
+HWND MakeOptionsPreview(HWND page, HWND placeholder, SettingsGroups& settings, UINT refreshMessage) {
+  PreviewHost host;
+  host.settings = &settings;
+  host.sheet = win::TopLevelOf(page);
+  host.page = page;
+  host.refreshMessage = refreshMessage;
+  host.firstWeekday = GetFirstDayOfWeek();
+  return CreatePreviewContainer(page, placeholder, host);
+}
+
 void RunPreviewPopup(HWND owner, const PreviewHost& host) {
   if (g.container) DestroyWindow(g.container);  // one preview at a time
   g = State{};

@@ -50,6 +50,11 @@ struct PreviewHost {
 // Creates the container with the docked preview inside parent (page 1), at the placeholder
 // control's place when one is given.
 HWND CreatePreviewContainer(HWND parent, HWND placeholder, const PreviewHost& host);
+// Page 1's preview over the library's working copies: the container over the placeholder, the
+// pop-up owned by the page's sheet, refreshMessage (element code in wParam) to the page after an
+// element menu changed something.  The first weekday is the library's.
+HWND MakeOptionsPreview(HWND page, HWND placeholder, SettingsGroups& settings, UINT refreshMessage);
+
 // The undocked preview alone, modal, with no container to dock into (for trying it and for the
 // tests of its menus): returns when it is closed.
 void RunPreviewPopup(HWND owner, const PreviewHost& host);
