@@ -274,7 +274,10 @@ bool IsPopUpButton(int id) {
 
 // The hover watch: which pop-up button the pointer is over, raised while it stays.
 void WatchHover(HWND preview) {
-  if (!g.model || !g.host.settings) return;
+  // A preview on a page not shown (another page of the sheet is up) has nothing to watch.
+  if (!g.model || !g.host.settings || !IsWindowVisible(preview)) return;
+  if (HWND parent = GetParent(preview); parent && !IsWindowVisible(parent)) return;
+  if (HWND page = g.host.page; page && !IsWindowVisible(page)) return;
   POINT p;
   GetCursorPos(&p);
   ScreenToClient(preview, &p);
