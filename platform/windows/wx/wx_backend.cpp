@@ -215,10 +215,12 @@ class OwnerDrawnButton : public wxWindow {
       Refresh();
       if (inside) user::Click(handle_);
     });
-    // Space and Enter press a focused button, as they press the toolkit's own buttons.
+    // Space and Enter press a focused button, as they press the toolkit's own buttons; Escape
+    // is the dialog's (it takes every key, so the dialog would not hear it otherwise).
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
       int key = e.GetKeyCode();
       if (key == WXK_SPACE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER) user::Click(handle_);
+      else if (key == WXK_ESCAPE) user::Key(handle_, VK_ESCAPE);
       else e.Skip();
     });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
