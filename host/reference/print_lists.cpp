@@ -3,6 +3,7 @@
 #include "host/reference/agenda.h"
 #include "host/reference/reference_host.h"
 #include "platform/windows/dialog_template.h"
+#include "platform/windows/message_box.h"
 #include "platform/windows/messages.h"
 
 namespace korvel::host {
@@ -19,14 +20,31 @@ const win::DialogTemplate kHiddenListTemplate{
         {kPrintListControl, win::ControlKind::ListBox, "", 0, 0, 200, 120},
     }};
 
-KORVEL_DIALOG_TEMPLATE(kHiddenListTemplate);
-
 INT_PTR HiddenListProc(HWND dialog, UINT message, WPARAM, LPARAM) {
   if (message != WM_INITDIALOG) return FALSE;
   // Never shown: the host keeps its lines here only for the library to read.
   ShowWindow(dialog, SW_HIDE);
   return FALSE;
 }
+
+// For trying by hand, the window shown, with the lines of a sample day list.
+INT_PTR ShownListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+    DestroyWindow(dialog);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void OpenForTrying(HWND owner) {
+  HWND window = CreateDialogParamA("DLG_HOSTLIST", owner, ShownListProc, 0);
+  for (const char* line : {"0Today -", " 10:00 am  Dentist", "1Tomorrow -", " Ann's 35th birthday",
+                           "23 days from today (3/17) -", " Board meeting"})
+    SendDlgItemMessageA(window, kPrintListControl, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+}
+
+KORVEL_DIALOG_TEMPLATE(kHiddenListTemplate, OpenForTrying);
 
 }  // namespace
 

@@ -1,7 +1,10 @@
 #include <cstring>
 
 #include "library/frame/library_state.h"
+#include "library/settings/users.h"
 #include "library/ui/appearance_scheme.h"
+#include "library/ui/first_weekday.h"
+#include "platform/windows/message_box.h"
 
 namespace {
 
@@ -57,8 +60,16 @@ bool CopyIn(HostContext* context) {
   CopyGroup(g.themeName, context->currentTheme);
   CopyGroup(g.email, context->email);
 
-  SetFirstDayOfWeek(g.packed.Get(108) == 2 ? 1 : 0);
+  SetFirstDayOfWeek(korvel::ui::FirstDayOfWeekFor(g.packed.Get(PackedSettings::FirstWeekDay)));
   // Every dialog this request opens wears the user's scheme as the settings now have it.
   korvel::ui::ApplyDialogScheme(g);
   return true;
+}
+
+bool WriteSettingsOrSay(HWND owner, const std::string& settingsFile, SettingsGroups& groups,
+                        const std::function<void(PackedSettings&)>& beforePacked) {
+  if (WriteAllSettings(FileSystemPath(settingsFile), groups, beforePacked)) return true;
+  const std::string text = "ERROR: could not write the settings file " + settingsFile + ".";
+  MessageBoxA(owner, text.c_str(), "Korvel Error", MB_OK | MB_ICONERROR);
+  return false;
 }

@@ -4,6 +4,7 @@
 
 #include "library/frame/library_state.h"
 #include "library/frame/startup.h"
+#include "library/plugins/configure_plugins.h"
 #include "library/settings/users.h"
 #include "platform/windows/common_dialogs.h"
 #include "platform/windows/message_box.h"
@@ -19,11 +20,7 @@ KV_EXPORT_C void KVWriteIniFile(HostContext* context) {
   if (!CopyIn(context)) return;
   LibraryState& s = Library();
   if (s.settingsFile.empty()) return;
-  if (!WriteAllSettings(FileSystemPath(s.settingsFile), s.settings)) {
-    // The old file is still whole; the user must know that the new settings are not on disk.
-    std::string text = "ERROR: could not write the settings file " + s.settingsFile + ".";
-    MessageBoxA(s.hostWindow, text.c_str(), "Korvel Error", MB_OK | MB_ICONERROR);
-  }
+  WriteSettingsOrSay(s.hostWindow, s.settingsFile, s.settings, korvel::plugins::SaveInfoPluginsOfHost);
   if (s.events) s.events->Save(s.settingsFile.c_str(), false);
 }
 

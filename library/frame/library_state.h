@@ -4,6 +4,7 @@
 // group) and what start-up made (names, help path, stock drawing objects, the plug-in stores).
 // The modeless windows keep using it after their entry point has returned.  One instance, used on
 // the host's user-interface thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,13 @@ LibraryState& Library();
 // value changed), and sets the first day of week from general setting 108.  A null context
 // leaves the state as it was and returns false.
 bool CopyIn(HostContext* context);
+
+// Rewrites the whole settings file from groups; beforePacked runs just before the packed
+// settings are written (the day-information plug-ins save their state there).  A failure leaves
+// the old file and shows "ERROR: could not write the settings file <path>." (title "Korvel
+// Error"), since the user must know the new settings are not on disk.  False on failure.
+bool WriteSettingsOrSay(HWND owner, const std::string& settingsFile, SettingsGroups& groups,
+                        const std::function<void(PackedSettings&)>& beforePacked);
 
 // "Storing a new event": a copy of edited goes into the user's store with a fresh id and is
 // propagated to the mirror stores; a refused event beeps and shows "ERROR: could not store

@@ -44,8 +44,18 @@ void SaveAll(const PluginTables& tables) {
   }
 }
 
+// The fields the info plug-ins' step refreshes.
+constexpr int kInfoFields[] = {97, 98, 99, 100, 101, 102};
+
 }  // namespace
 
+void SaveInfoPluginsOfHost(PackedSettings& packed) {
+  LibraryState& s = Library();
+  SaveInfoPluginState(s.infoPlugins, s.infoPluginCount, packed);
+  if (s.context && s.context->general && s.context->general != &packed)
+    for (int field : kInfoFields)
+      if (s.context->general->Get(field) != packed.Get(field)) s.context->general->Set(field, packed.Get(field));
+}
 
 INT_PTR ConfigurePlugins(HWND parent, HostContext* context, PluginEventRecord* record) {
   if (!CopyIn(context)) return 0;

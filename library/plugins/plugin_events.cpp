@@ -113,6 +113,10 @@ void SavePluginSettings(EventPluginEntry* plugins, int pluginCount, InfoPluginEn
     }
     entry.events->SaveEventSettings();
   }
+  SaveInfoPluginState(infos, infoCount, packed);
+}
+
+void SaveInfoPluginState(InfoPluginEntry* infos, int infoCount, PackedSettings& packed) {
   if (infos && infoCount > 0) {
     int item = 0;
     for (InfoItemRecord* r = infos[0].firstItem; r && item < 3; r = r->next, ++item) {

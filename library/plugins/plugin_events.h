@@ -32,10 +32,14 @@ void CollectPluginOccurrences(int year, EventPluginEntry* plugins, int pluginCou
                               std::vector<CollectedOccurrence>* collected = nullptr);
 
 // Hands Use, Lookahead (31 as -1), Group (0 as 48), Category and the name of every record back to
-// its plug-in and saves each plug-in's event settings; stores the standard items' positions and
-// Use flags in the packed settings (fields 97..102) and hands the info plug-ins their options.
-// The caller writes the settings file.
+// its plug-in and saves each plug-in's event settings, then SaveInfoPluginState.  The caller
+// writes the settings file.
 void SavePluginSettings(EventPluginEntry* plugins, int pluginCount, InfoPluginEntry* infos,
                         int infoCount, PackedSettings& packed);
+
+// The day-information part of a settings write: the standard items' positions and Use flags go
+// into the packed settings (fields 97..102), every info plug-in gets its items' options and
+// saves its state.  Write-all runs it just before the packed settings are written.
+void SaveInfoPluginState(InfoPluginEntry* infos, int infoCount, PackedSettings& packed);
 
 }  // namespace korvel::plugins

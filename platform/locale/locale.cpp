@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -145,8 +146,23 @@ std::string WithoutSeconds(const std::string& picture) {
   return picture.substr(0, begin) + picture.substr(end);
 }
 
+// The weekday the locale's weeks start on (0 = Sunday): the C library keeps a reference day
+// (a date as yyyymmdd) and the first day's place counted from it, 1 being the reference day.
+int FirstWeekdayOf(locale_t loc) {
+  const auto reference = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(nl_langinfo_l(_NL_TIME_WEEK_1STDAY, loc)));
+  const int first = static_cast<unsigned char>(nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, loc)[0]);
+  int y = static_cast<int>(reference / 10000), m = static_cast<int>(reference / 100 % 100), d = static_cast<int>(reference % 100);
+  if (y <= 0 || m < 1 || m > 12 || d < 1 || first < 1 || first > 7) return 0;
+  // Sakamoto's weekday of the reference day, 0 = Sunday.
+  static const int kMonthShift[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (m < 3) --y;
+  const int referenceDay = (y + y / 4 - y / 100 + y / 400 + kMonthShift[m - 1] + d) % 7;
+  return (referenceDay + first - 1) % 7;
+}
+
 LocaleTimeInfo InfoOf(locale_t loc) {
   LocaleTimeInfo info;
+  info.firstWeekday = FirstWeekdayOf(loc);
   ToCodePage convert(nl_langinfo_l(CODESET, loc));
   for (int i = 0; i < 7; ++i) {
     info.dayNames[i] = convert(nl_langinfo_l(static_cast<nl_item>(DAY_1 + i), loc));

@@ -23,6 +23,7 @@ struct LocaleTimeInfo {
   std::string am = "AM", pm = "PM";
   bool amPmFirst = false;         // the AM/PM mark precedes the time
   bool dayFirst = false;          // short dates put the day before the month
+  int firstWeekday = 0;           // the day the locale's weeks start on, 0 = Sunday, 1 = Monday
 };
 
 // The conventions of the user's locale, read again when the environment names another locale.

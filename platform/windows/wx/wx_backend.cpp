@@ -1068,6 +1068,9 @@ class WxBackend : public c_UiBackend {
   }
 
   bool ChoosePrintSetup(HWND owner, PrintSetup& setup) override {
+#ifdef KORVEL_HAVE_GTK_PRINT
+    return wxparts::ChoosePrintSetupGtk(WidgetOf(owner), setup);
+#else
     wxPrintDialogData data;
     data.GetPrintData().SetPrinterName(ToWx(setup.printer));
     data.GetPrintData().SetOrientation(setup.landscape ? wxLANDSCAPE : wxPORTRAIT);
@@ -1081,6 +1084,7 @@ class WxBackend : public c_UiBackend {
     // "Print to File" in the toolkit's dialog: the document goes to that file.
     setup.file = out.GetPrintMode() == wxPRINT_MODE_FILE ? out.GetFilename().utf8_string() : std::string();
     return true;
+#endif
   }
 
   bool SetClipboardText(const std::string& text) override {

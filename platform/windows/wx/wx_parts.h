@@ -21,6 +21,7 @@ struct HCURSOR__;
 
 namespace korvel::win {
 enum class Aspect;
+struct PrintSetup;
 }
 
 namespace korvel::win::wxparts {
@@ -55,6 +56,9 @@ void RefreshControl(wxWindow* widget, HWND window);
 // changes written into it (false for an aspect the backend's own handling covers).
 wxWindow* MakeRichText(HWND window, wxWindow* parent, wxPoint at, wxSize size);
 bool SyncRichText(HWND window, wxWindow* widget, Aspect aspect);
+
+// The print dialog (wx_print.cpp, when built with GTK's print dialog): false when cancelled.
+bool ChoosePrintSetupGtk(wxWindow* owner, korvel::win::PrintSetup& setup);
 
 // Sounds on the desktop's sound service; false (quietly) when it cannot play.
 bool PlaySoundFile(const std::string& path, bool wait);

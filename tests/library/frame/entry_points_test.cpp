@@ -12,6 +12,7 @@
 #include "library/events/event_store.h"
 #include "library/settings/settings_file.h"
 #include "tests/library/frame/test_host.h"
+#include "tests/library/plugins/plugin_dialog_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -79,6 +80,40 @@ TEST(KorvelLibrary, WriteIniFileWritesSettingsAndEvents) {
   SettingsGroups back(false, '/');
   ReadSettingsFile(ini, back);
   EXPECT_EQ(back.packed.Get(1), 12);
+  ::dlclose(lib);
+  fs::remove_all(dir);
+}
+
+// Write-all lets every day-information plug-in save its state and refreshes packed 97 to 102
+// from the information table, in the host's own settings object too.
+TEST(KorvelLibrary, WriteIniFileLetsTheInfoPluginsSave) {
+  void* lib = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << ::dlerror();
+  auto writeIni = reinterpret_cast<void (*)(HostContext*)>(::dlsym(lib, "KVWriteIniFile"));
+  ASSERT_NE(writeIni, nullptr);
+  const fs::path dir = fs::temp_directory_path() / ("korvel-entry-info-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  TestHost host;
+  host.settingsFile = (dir / "Korv001.ini").string();
+  plugtest::Tables tables;
+  plugtest::RecordingPlugin weather;
+  tables.AddInfoPlugin("Standard information", nullptr, nullptr,
+                       {{"Sunrise and sunset", 0, 4}, {"Moonrise and moonset", 1, 5}, {"Moon phase", 1, 6}});
+  tables.AddInfoPlugin("Weather", &weather, nullptr, {{"Observation", 1, 3}, {"Forecast", 0, 0xFFFF}});
+  korvel::plugins::PluginTables t = tables.Get();
+  HostContext* c = host.Context();
+  c->infoPlugins = t.infos;
+  c->infoPluginCount = t.infoCount;
+  writeIni(c);
+  EXPECT_EQ(weather.log, (std::vector<std::string>{"info 0 1 3", "info 1 0 -1", "save infos"}));
+  SettingsGroups back(false, '/');
+  ReadSettingsFile(host.settingsFile, back);
+  const int want[] = {4, 5, 6, 0, 1, 1};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(back.packed.Get(97 + k), want[k]) << 97 + k;
+    EXPECT_EQ(host.settings.packed.Get(97 + k), want[k]) << 97 + k;
+  }
   ::dlclose(lib);
   fs::remove_all(dir);
 }

@@ -172,3 +172,58 @@ TEST(HttpGet, EscapePathSegmentKeepsOnlyUnreservedCharacters) {
 
 }  // namespace
 }  // namespace korvel::http
+
+namespace korvel::http {
+namespace {
+
+// The WebDAV verbs carry their body and headers, and a reply's headers can be read by name.
+TEST(HttpWebDav, SendsTheVerbAndBodyAndReadsReplyHeaders) {
+  c_LocalHttpServer server;
+  server.Reply("/cal/", {"207 Multi-Status", "<multistatus xmlns=\"DAV:\"/>", "ETag: \"abc\"\r\nX-Two:  two  \r\n"});
+  c_HttpClient client;
+  client.SetUrl(server.Url("/cal/"));
+  client.SetRequestHeaders("Depth: 1\r\n");
+  client.SetRequestBody("<propfind/>");
+  ASSERT_TRUE(client.SendRequest("PROPFIND")) << client.Error();
+  EXPECT_EQ(client.StatusCode(), 207);
+  EXPECT_EQ(client.ResponseHeader("etag"), "\"abc\"");
+  EXPECT_EQ(client.ResponseHeader("X-Two"), "two");
+  EXPECT_EQ(client.ResponseHeader("X-None"), "");
+  const std::string request = server.Requests().at(0);
+  EXPECT_EQ(request.rfind("PROPFIND /cal/ HTTP/1.1\r\n", 0), 0u) << request;
+  EXPECT_NE(request.find("\r\nContent-Length: 11"), std::string::npos) << request;
+  EXPECT_NE(request.find("\r\nDepth: 1"), std::string::npos) << request;
+  // DELETE carries no body.
+  client.SetRequestBody("ignored");
+  ASSERT_TRUE(client.SendRequest("DELETE"));
+  EXPECT_EQ(server.Requests().at(1).rfind("DELETE /cal/ HTTP/1.1\r\n", 0), 0u);
+  EXPECT_EQ(server.Requests().at(1).find("Content-Length"), std::string::npos);
+}
+
+// Basic goes with the first request when it is the scheme; otherwise the server's challenge
+// chooses, Digest answers it without the password itself, and the client says what was offered.
+TEST(HttpWebDav, AnswersWithBasicOrDigestAndNeverSendsThePasswordAsText) {
+  c_LocalHttpServer server;
+  server.Reply("/basic", {"200 OK", "ok"});
+  server.Reply("/digest", {"401 Unauthorized", "",
+                           "WWW-Authenticate: Digest realm=\"cal\", nonce=\"4f2b\", qop=\"auth\", algorithm=MD5\r\n"});
+  c_HttpClient client;
+  client.SetCredentials("alice", "pa55word", AuthScheme::kBasic);
+  client.SetUrl(server.Url("/basic"));
+  ASSERT_TRUE(client.SendRequest("GET"));
+  EXPECT_NE(server.Requests().at(0).find("\r\nAuthorization: Basic YWxpY2U6cGE1NXdvcmQ="), std::string::npos);
+
+  client.SetCredentials("alice", "pa55word", AuthScheme::kBasicOrDigest);
+  client.SetUrl(server.Url("/digest"));
+  ASSERT_TRUE(client.SendRequest("GET"));
+  EXPECT_EQ(client.StatusCode(), 401);
+  EXPECT_EQ(client.OfferedSchemes(), AuthScheme::kDigest);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[1].find("Authorization"), std::string::npos) << requests[1];
+  EXPECT_NE(requests[2].find("\r\nAuthorization: Digest username=\"alice\""), std::string::npos) << requests[2];
+  for (const std::string& r : requests) EXPECT_EQ(r.find("pa55word"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvel::http

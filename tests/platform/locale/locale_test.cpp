@@ -87,6 +87,17 @@ TEST(LocaleInfo, BritishAndKoreanConventions) {
   EXPECT_FALSE(ko.am.empty());
 }
 
+// Weeks start on Monday in Germany and Britain, on Sunday in the United States, Korea and Israel.
+TEST(LocaleInfo, FirstWeekdayOfTheLocalesWeeks) {
+  struct Case { const char* name; int firstWeekday; };
+  const Case cases[] = {{"C", 0}, {"en_US.UTF-8", 0}, {"de_DE.UTF-8", 1}, {"en_GB.UTF-8", 1},
+                        {"ko_KR.UTF-8", 0}, {"he_IL.UTF-8", 0}};
+  for (const Case& c : cases) {
+    if (std::string(c.name) != "C" && std::string(c.name) != "en_US.UTF-8" && !HaveLocale(c.name)) continue;
+    EXPECT_EQ(LocaleTimeInfoFor(c.name).firstWeekday, c.firstWeekday) << c.name;
+  }
+}
+
 TEST(LocaleInfo, TheUserLocaleFollowsTheEnvironment) {
   ScopedEnv all("LC_ALL", nullptr);
   ScopedEnv lang("LANG", "C");
