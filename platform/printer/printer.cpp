@@ -141,6 +141,7 @@ bool OpenSurface(Document& d) {
   }
   d.cr = cairo_create(d.surface);
   cairo_scale(d.cr, kPoints, kPoints);
+  cairo_translate(d.cr, kPrintableOffset, kPrintableOffset);
   d.canvas = std::make_unique<kv::canvas::Canvas>(d.cr);
   return true;
 }
@@ -154,7 +155,12 @@ bool WritesPdf(const Document& d) { return !d.target.empty() || win::CurrentBack
 bool SubmitToCups(const std::string& printer, const std::string& pdfPath, const std::string& title) {
   const char* destination = printer.empty() ? cupsGetDefault() : printer.c_str();
   if (!destination) return false;
-  int job = cupsPrintFile(destination, pdfPath.c_str(), title.c_str(), 0, nullptr);
+  // The document is US Letter; a printer with other paper (A4) scales it into what it can print
+  // rather than cutting off the edges.
+  cups_option_t* options = nullptr;
+  int count = cupsAddOption("fit-to-page", "true", 0, &options);
+  int job = cupsPrintFile(destination, pdfPath.c_str(), title.c_str(), count, options);
+  cupsFreeOptions(count, options);
   return job > 0;
 }
 
@@ -209,7 +215,10 @@ int StartPage(HDC dc) {
   if (!d || d->state != State::InDocument) return SP_ERROR;
   ++d->page;
   ++d->record.pages;
-  if (d->canvas) d->canvas->FillRect(kv::canvas::Rect{0, 0, kPageWidth, kPageHeight}, kv::canvas::Rgb(255, 255, 255));
+  if (d->canvas)
+    d->canvas->FillRect(kv::canvas::Rect{-kPrintableOffset, -kPrintableOffset, kPageWidth - kPrintableOffset,
+                                         kPageHeight - kPrintableOffset},
+                        kv::canvas::Rgb(255, 255, 255));
   d->state = State::InPage;
   return 1;
 }
@@ -307,10 +316,12 @@ int GetDeviceCaps(HDC dc, int index) {
   Document* d = Find(dc);
   if (!d || d->state == State::Failed) return 0;
   switch (index) {
-    case HORZRES:
+    case HORZRES: return kPrintableWidth;
+    case VERTRES: return kPrintableHeight;
     case PHYSICALWIDTH: return kPageWidth;
-    case VERTRES:
     case PHYSICALHEIGHT: return kPageHeight;
+    case PHYSICALOFFSETX:
+    case PHYSICALOFFSETY: return kPrintableOffset;
     case LOGPIXELSX:
     case LOGPIXELSY: return kDotsPerInch;
     default: return 0;

@@ -70,6 +70,8 @@ constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
 constexpr int PHYSICALWIDTH = 110;
 constexpr int PHYSICALHEIGHT = 111;
+constexpr int PHYSICALOFFSETX = 112;
+constexpr int PHYSICALOFFSETY = 113;
 int GetDeviceCaps(HDC dc, int index);
 
 struct LOGFONTA {
@@ -118,10 +120,15 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int length);
 
 namespace korvel::printer {
 
-// The device: US Letter at 300 pixels an inch.
+// The device: US Letter at 300 pixels an inch.  Like a real printer it cannot print at the very
+// edge of the paper: the printable area (HORZRES by VERTRES, where device coordinates start) lies
+// a quarter inch inside it on every side.
 constexpr int kDotsPerInch = 300;
 constexpr int kPageWidth = 2550;
 constexpr int kPageHeight = 3300;
+constexpr int kPrintableOffset = kDotsPerInch / 4;
+constexpr int kPrintableWidth = kPageWidth - 2 * kPrintableOffset;
+constexpr int kPrintableHeight = kPageHeight - 2 * kPrintableOffset;
 
 // Sends a PDF file to a CUPS printer (the default one when printer is empty); false when the
 // job is refused or there is no CUPS server to take it.

@@ -18,8 +18,10 @@ using korvel::testing::KorvelSandbox;
 using korvel::testing::ShellQuote;
 namespace fs = std::filesystem;
 
-// The page is US Letter (612 points wide); the printout keeps one inch free on the right.
-constexpr double kRightMarginPoints = 612.0 - 72.0;
+// The page is US Letter (612 points wide); the printer's printable area starts a quarter inch
+// in from each edge, and the printout keeps one inch of it free on the right.
+constexpr double kLeftEdgePoints = 18.0;
+constexpr double kRightMarginPoints = 612.0 - 18.0 - 72.0;
 
 const char* const kLongText =
     "A very long event text that goes on and on about the parking behind the building next to the "
@@ -115,16 +117,40 @@ TEST_F(PrintCommand, EachKindPrintsItsTitleAndItsLines) {
 TEST_F(PrintCommand, AYearStartsEveryMonthWithItsCapitalNameAndAnEmptyLine) {
   const KorvelRun run = Print("--kind year --from 2024-06-01 --list Home");
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<std::string> lines = Lines(PdfText("out.pdf"));
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "- Korvel event list for 2024 -");
+  // The words with their pages and tops, in order.
+  struct Word {
+    int page;
+    double top;
+    std::string text;
+  };
+  std::vector<Word> words;
+  const std::string bbox = PdfText("out.pdf", "-bbox");
+  const std::regex word("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+  int page = 0;
+  std::istringstream in(bbox);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("<page ") != std::string::npos) ++page;
+    std::smatch m;
+    if (std::regex_search(line, m, word)) words.push_back(Word{page, std::stod(m[1]), m[2]});
+  }
+  ASSERT_GE(words.size(), 2u);
+  EXPECT_EQ(words[0].text, "-");
+  // The title's first line and the body's first line (January) are one line height apart.
+  std::size_t january = 0;
+  while (january < words.size() && words[january].text != "JANUARY") ++january;
+  ASSERT_LT(january, words.size());
+  const double lineHeight = words[january].top - words[0].top;
+  ASSERT_GT(lineHeight, 5.0);
   const char* const months[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
                                 "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
   std::size_t at = 0;
   for (const char* month : months) {
-    while (at < lines.size() && lines[at] != month) ++at;
-    ASSERT_LT(at + 1, lines.size()) << month;
-    EXPECT_EQ(lines[at + 1], "") << "the line after " << month;
+    SCOPED_TRACE(month);
+    while (at < words.size() && words[at].text != month) ++at;
+    ASSERT_LT(at, words.size());
+    if (at + 1 == words.size() || words[at + 1].page != words[at].page) continue;
+    // An empty line after the name: what follows starts two lines down, or further.
+    EXPECT_GE(words[at + 1].top - words[at].top, 2 * lineHeight - 0.5) << words[at + 1].text;
   }
 }
 
@@ -147,8 +173,10 @@ TEST_F(PrintCommand, LongLinesWrapWithIndentsWithinTheMarginOverSeveralPages) {
   const std::string bbox = PdfText("out.pdf", "-bbox");
   const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"");
   int words = 0;
-  for (auto it = std::sregex_iterator(bbox.begin(), bbox.end(), word); it != std::sregex_iterator(); ++it, ++words)
+  for (auto it = std::sregex_iterator(bbox.begin(), bbox.end(), word); it != std::sregex_iterator(); ++it, ++words) {
+    EXPECT_GE(std::stod((*it)[1]), kLeftEdgePoints - 0.01) << (*it).str();
     EXPECT_LE(std::stod((*it)[2]), kRightMarginPoints) << (*it).str();
+  }
   EXPECT_GT(words, 100);
   std::size_t pages = 0;
   for (std::size_t p = bbox.find("<page "); p != std::string::npos; p = bbox.find("<page ", p + 1)) ++pages;

@@ -20,8 +20,8 @@ namespace {
 using namespace korvel;
 using namespace korvel::ui;
 
-constexpr int kUsableWidth = printer::kPageWidth - printer::kDotsPerInch;
-constexpr int kUsableHeight = printer::kPageHeight - printer::kDotsPerInch;
+constexpr int kUsableWidth = printer::kPrintableWidth - printer::kDotsPerInch;
+constexpr int kUsableHeight = printer::kPrintableHeight - printer::kDotsPerInch;
 const std::string kIndent(kContinuationIndent, ' ');
 
 LRESULT ParentProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }

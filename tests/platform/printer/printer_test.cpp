@@ -249,7 +249,9 @@ TEST_F(PrinterTest, APrintersPagesAreRecordedWithTheirPointsAndFonts) {
   HDC dc = Choose(setup);
   ASSERT_NE(dc, nullptr);
   EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), printer::kDotsPerInch);
-  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), printer::kPageHeight);
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), printer::kPrintableHeight);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), printer::kPageHeight);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETY), printer::kPrintableOffset);
   LOGFONTA lf;
   lf.lfHeight = -40;
   lf.lfWeight = 700;
