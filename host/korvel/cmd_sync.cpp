@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <iostream>
 
 #include "host/korvel/args.h"
@@ -18,6 +17,7 @@
 #include "library/sync/credentials.h"
 #include "library/sync/sync_engine.h"
 #include "library/sync/sync_state.h"
+#include "library/sync/sync_user.h"
 
 namespace korvel::cli {
 namespace {
@@ -26,16 +26,6 @@ using korvel::host::ReferenceHost;
 namespace sync = korvel::sync;
 
 constexpr std::size_t kMaxPasswordBytes = 4096;
-
-std::string SchemeName(http::AuthScheme s) {
-  return s == http::AuthScheme::kBasic ? "basic" : s == http::AuthScheme::kDigest ? "digest" : "";
-}
-
-http::AuthScheme SchemeOf(const std::string& name) {
-  return name == "basic" ? http::AuthScheme::kBasic
-         : name == "digest" ? http::AuthScheme::kDigest
-                            : http::AuthScheme::kBasicOrDigest;
-}
 
 // One line from a file descriptor, the line end dropped.
 bool ReadPasswordFrom(int fd, std::string* password) {
@@ -70,15 +60,6 @@ bool AskPassword(const std::string& prompt, std::string* password) {
   std::fputs("\n", tty);
   std::fclose(tty);
   return ok && isTerminal;
-}
-
-std::string NowText() {
-  char text[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
 }
 
 bool OpenSyncUser(ReferenceHost& host, const char* verb, ReferenceHost::Access access) {
@@ -155,7 +136,7 @@ int RunSetup(Args& args) {
 
   state.url = url;
   state.user = login.value_or("");
-  state.scheme = SchemeName(client.Scheme());
+  state.scheme = sync::AuthSchemeName(client.Scheme());
   state.caFile = caFile.value_or("");
   state.last = previous.url == url ? previous.last : sync::LastRun{};
   c_EventStore& store = host.Events();
@@ -225,65 +206,42 @@ int RunOnce(Args& args) {
   args.Done();
   ReferenceHost host;
   if (!OpenSyncUser(host, "", ReferenceHost::Access::kChange)) return 1;
-  const std::string statePath = sync::SyncStatePath(host.User().settingsFile);
-  sync::SyncState state;
-  std::string error;
-  if (!sync::LoadSyncState(statePath, &state, &error)) {
-    std::cerr << "korvel sync: " << (error.empty() ? "not set up; run korvel sync setup URL first" : error) << '\n';
-    return 1;
-  }
-  std::string password;
-  if (!state.user.empty() &&
-      !sync::LookupPassword(state.url, state.user, sync::PasswordFilePath(host.User().settingsFile), &password,
-                            &error)) {
-    std::cerr << "korvel sync: " << error << '\n';
-    return 1;
-  }
-  sync::c_CalDavClient client({state.url, state.user, password, state.caFile, SchemeOf(state.scheme)});
   // The library's own message boxes (a failed save) go to the terminal, not to a window.
   c_TerminalMessages messages("sync", false);
-  sync::SyncHooks hooks;
-  hooks.saveEvents = [&](std::string* why) {
+  auto saveEvents = [&](std::string* why) {
     host.Events().SetDirty(1);
     if (host.SaveEvents()) return true;
     *why = "could not write the events file";
     return false;
   };
-  hooks.saveState = [&](std::string* why) {
-    state.scheme = SchemeName(client.Scheme());
-    return sync::SaveSyncState(statePath, state, why);
-  };
-  hooks.progress = [&](const std::string& line) {
+  auto progress = [&](const std::string& line) {
     if (json)
       PrintJsonLine(Json{{"progress", line}});
     else
       std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   };
-  sync::c_SyncEngine engine(client, state, host.Events(), host.Today(), hooks);
-  sync::SyncCounts counts;
-  const bool ok = engine.SyncAll(&counts, &error);
-  state.last = {NowText(), ok, ok ? "" : error, counts.pulled, counts.pushed, counts.conflicts, counts.deleted};
-  std::string saveError;
-  const bool saved = sync::SaveSyncState(statePath, state, &saveError);
+  const sync::UserSyncResult r =
+      sync::SyncUserEvents(host.User().settingsFile, host.Events(), host.Today(), saveEvents, progress);
+  if (!r.setUp) {
+    std::cerr << "korvel sync: " << r.error << '\n';
+    return 1;
+  }
+  const sync::SyncCounts& counts = r.counts;
   if (json) {
-    PrintJsonLine(Json{{"ok", ok && saved},
+    PrintJsonLine(Json{{"ok", r.ok},
                        {"pulled", counts.pulled},
                        {"pushed", counts.pushed},
                        {"conflicts", counts.conflicts},
                        {"deleted", counts.deleted},
-                       {"requests", client.Requests()},
-                       {"error", ok ? saveError : error}});
+                       {"requests", r.requests},
+                       {"error", r.error}});
   } else {
     std::printf("%d pulled, %d pushed, %d conflicts, %d deleted.\n", counts.pulled, counts.pushed, counts.conflicts,
                 counts.deleted);
   }
-  if (!ok) {
-    std::cerr << "korvel sync: " << error << "; the rest was not synced\n";
-    return 1;
-  }
-  if (!saved) {
-    std::cerr << "korvel sync: " << saveError << '\n';
+  if (!r.ok) {
+    std::cerr << "korvel sync: " << r.error << "; the rest was not synced\n";
     return 1;
   }
   return 0;

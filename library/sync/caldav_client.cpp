@@ -77,7 +77,10 @@ bool c_CalDavClient::Send(const std::string& verb, const std::string& url, const
   if (!account_.user.empty()) http_.SetCredentials(account_.user, account_.password, account_.scheme);
   ++requests_;
   if (!http_.SendRequest(verb)) {
-    error_ = Describe(verb, url) + ": the server did not answer (" + http_.Error() + ")";
+    error_ = Describe(verb, url) +
+             (http_.PeerRefused() ? ": the server's certificate is not trusted (" + http_.Error() +
+                                        "; --ca-file names an authority to trust)"
+                                  : ": the server did not answer (" + http_.Error() + ")");
     return false;
   }
   if (http_.TimedOut()) {

@@ -3,7 +3,9 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <set>
 
@@ -57,47 +59,95 @@ uint32_t LastModified(icalcomponent* vevent) {
   return static_cast<uint32_t>(icaltime_as_timet_with_zone(t, icaltimezone_get_utc_timezone()));
 }
 
-void RemoveAll(icalcomponent* c, icalproperty_kind kind) {
-  std::vector<icalproperty*> found;
-  for (icalproperty* p = icalcomponent_get_first_property(c, kind); p; p = icalcomponent_get_next_property(c, kind))
-    found.push_back(p);
-  for (icalproperty* p : found) {
-    icalcomponent_remove_property(c, p);
+// Changes to the first VEVENT of another calendar's item, made on its text: every line this
+// does not name stays byte for byte as that calendar wrote it (a round trip through a parser
+// would rewrite some of them in forms of its own).
+class ItemPatch {
+ public:
+  void Drop(const std::string& name) { drop_.insert(name); }
+  // A property's text to add at the end of the VEVENT; the property is freed.
+  void Add(icalproperty* p) {
+    char* text = icalproperty_as_ical_string_r(p);
+    if (text) added_ += text;
+    std::free(text);
     icalproperty_free(p);
   }
-}
-
-void RemoveRuleLine(icalcomponent* c) {
-  std::vector<icalproperty*> found;
-  for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_X_PROPERTY); p;
-       p = icalcomponent_get_next_property(c, ICAL_X_PROPERTY)) {
-    const char* name = icalproperty_get_x_name(p);
-    if (name && std::string(name) == ical::kRuleProperty) found.push_back(p);
+  // Every property of a kind of another component.
+  void AddAll(icalcomponent* from, icalproperty_kind kind) {
+    for (icalproperty* p = icalcomponent_get_first_property(from, kind); p;
+         p = icalcomponent_get_next_property(from, kind))
+      Add(icalproperty_new_clone(p));
   }
-  for (icalproperty* p : found) {
-    icalcomponent_remove_property(c, p);
-    icalproperty_free(p);
+  void AddRuleLine(icalcomponent* from) {
+    for (icalproperty* p = icalcomponent_get_first_property(from, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(from, ICAL_X_PROPERTY)) {
+      const char* name = icalproperty_get_x_name(p);
+      if (name && std::string(name) == ical::kRuleProperty) Add(icalproperty_new_clone(p));
+    }
   }
-}
 
-void CopyAll(icalcomponent* from, icalcomponent* to, icalproperty_kind kind) {
-  for (icalproperty* p = icalcomponent_get_first_property(from, kind); p; p = icalcomponent_get_next_property(from, kind))
-    icalcomponent_add_property(to, icalproperty_new_clone(p));
-}
-
-void CopyRuleLine(icalcomponent* from, icalcomponent* to) {
-  for (icalproperty* p = icalcomponent_get_first_property(from, ICAL_X_PROPERTY); p;
-       p = icalcomponent_get_next_property(from, ICAL_X_PROPERTY)) {
-    const char* name = icalproperty_get_x_name(p);
-    if (name && std::string(name) == ical::kRuleProperty) icalcomponent_add_property(to, icalproperty_new_clone(p));
+  std::string Apply(const std::string& original) const {
+    std::vector<std::string> logical;  // each with its folded physical lines, CRLF between them
+    for (size_t at = 0; at < original.size();) {
+      size_t end = original.find('\n', at);
+      if (end == std::string::npos) end = original.size();
+      std::string line = original.substr(at, end - at);
+      at = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!logical.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t'))
+        logical.back() += "\r\n" + line;
+      else if (!line.empty())
+        logical.push_back(line);
+    }
+    std::string out;
+    int depth = 0, events = 0;
+    bool inFirst = false;
+    for (const std::string& line : logical) {
+      const std::string name = Name(line);
+      if (name == "END" && inFirst && depth == 2) {
+        out += added_;
+        inFirst = false;
+      }
+      const bool skip = inFirst && depth == 2 && drop_.count(name);
+      if (name == "BEGIN") {
+        ++depth;
+        if (depth == 2 && Value(line) == "VEVENT" && events++ == 0) inFirst = true;
+      } else if (name == "END") {
+        --depth;
+      }
+      if (!skip) out += line + "\r\n";
+    }
+    return out;
   }
-}
 
-std::string AsText(icalcomponent* c) {
-  char* text = icalcomponent_as_ical_string_r(c);
-  std::string out = text ? text : "";
-  std::free(text);
-  return out;
+ private:
+  static std::string Name(const std::string& line) {
+    std::string name = line.substr(0, line.find_first_of(";:"));
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+  }
+  static std::string Value(const std::string& line) {
+    const size_t colon = line.find(':');
+    std::string v = colon == std::string::npos ? "" : line.substr(colon + 1);
+    for (char& c : v) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return v;
+  }
+
+  std::set<std::string> drop_;
+  std::string added_;
+};
+
+// The change stamps of an item changed here: LAST-MODIFIED and DTSTAMP now, SEQUENCE one up.
+void Restamp(icalcomponent* theirs, ItemPatch& patch) {
+  const icaltimetype now = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
+  patch.Drop("LAST-MODIFIED");
+  patch.Drop("DTSTAMP");
+  patch.Add(icalproperty_new_lastmodified(now));
+  patch.Add(icalproperty_new_dtstamp(now));
+  if (icalproperty* seq = icalcomponent_get_first_property(theirs, ICAL_SEQUENCE_PROPERTY)) {
+    patch.Drop("SEQUENCE");
+    patch.Add(icalproperty_new_sequence(icalproperty_get_sequence(seq) + 1));
+  }
 }
 
 // The line with its text left out: what says the rule, the times and the flags.
@@ -106,6 +156,11 @@ std::string WithoutText(const std::string& line) {
   if (!e) return line;
   e->SetText("x");
   return AgreedLine(*e);
+}
+
+std::unique_ptr<c_Event> FromLine(const std::string& line) {
+  // The agreed line carries its suppressed dates after the line itself; only the line is read.
+  return NewEventFromLine(line.c_str(), c_EventStore::kFileVersion);
 }
 
 }  // namespace
@@ -382,24 +437,19 @@ std::string c_SyncEngine::Outgoing(c_EventList& list, const c_Event& event, cons
   const GUID id = event.Id();
   const auto agreed = before->lines.find(IdText(id));
   const bool ruleChanged = agreed == before->lines.end() || WithoutText(agreed->second) != WithoutText(AgreedLine(event));
-  RemoveAll(theirs, ICAL_SUMMARY_PROPERTY);
-  CopyAll(ours, theirs, ICAL_SUMMARY_PROPERTY);
+  ItemPatch patch;
+  patch.Drop("SUMMARY");
+  patch.AddAll(ours, ICAL_SUMMARY_PROPERTY);
   if (ruleChanged) {
-    for (icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_DURATION_PROPERTY,
-                                   ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY}) {
-      RemoveAll(theirs, kind);
-      CopyAll(ours, theirs, kind);
-    }
-    RemoveRuleLine(theirs);
-    CopyRuleLine(ours, theirs);
+    for (const char* name : {"DTSTART", "DTEND", "DURATION", "RRULE", "RDATE", "EXDATE", ical::kRuleProperty})
+      patch.Drop(name);
+    for (icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY,
+                                   ICAL_EXDATE_PROPERTY})
+      patch.AddAll(ours, kind);
+    patch.AddRuleLine(ours);
   }
-  for (icalproperty_kind kind : {ICAL_LASTMODIFIED_PROPERTY, ICAL_DTSTAMP_PROPERTY}) {
-    RemoveAll(theirs, kind);
-    CopyAll(ours, theirs, kind);
-  }
-  if (icalproperty* seq = icalcomponent_get_first_property(theirs, ICAL_SEQUENCE_PROPERTY))
-    icalproperty_set_sequence(seq, icalproperty_get_sequence(seq) + 1);
-  return AsText(original.get());
+  Restamp(theirs, patch);
+  return patch.Apply(before->original);
 }
 
 bool c_SyncEngine::Push(CalendarState& cal, c_EventList& list, SyncCounts* counts, std::string* error) {
@@ -413,6 +463,12 @@ bool c_SyncEngine::Push(CalendarState& cal, c_EventList& list, SyncCounts* count
     unsaved = 0;
     return hooks_.saveState(error);
   };
+  // A write the server did not take ends the push; what was written so far is recorded.
+  auto failed = [&] {
+    checkpoint(true);
+    *error = client_.Error();
+    return false;
+  };
   const GUID listId = list.Id();
   for (c_Event* e = store_.GetHead(); e; e = e->GetNext()) {
     if (!(e->GetListId() == listId) || e->GetPluginEvent() || e->GetApplication()) continue;
@@ -424,11 +480,7 @@ bool c_SyncEngine::Push(CalendarState& cal, c_EventList& list, SyncCounts* count
     if (known == urlOf.end()) {
       const std::string url = ItemUrl(cal, e->Id());
       const WriteOutcome w = client_.Put(url, Outgoing(list, *e, nullptr), "", &etag);
-      if (w == WriteOutcome::kFailed) {
-        checkpoint(true);
-        *error = client_.Error();
-        return false;
-      }
+      if (w == WriteOutcome::kFailed) return failed();
       ++writes;
       if (w != WriteOutcome::kDone) continue;  // something is there already: the next pull reads it
       ItemState& st = cal.items[url];
@@ -441,15 +493,11 @@ bool c_SyncEngine::Push(CalendarState& cal, c_EventList& list, SyncCounts* count
       ItemState& st = cal.items[known->second];
       const auto agreed = st.lines.find(idText);
       if (agreed != st.lines.end() && agreed->second == line) continue;
-      if (st.lines.size() > 1) continue;  // one of several occurrences of another calendar's item
+      if (st.lines.size() > 1) continue;  // one of several occurrences: see Occurrences below
       const std::string data = Outgoing(list, *e, &st);
       WriteOutcome w = client_.Put(known->second, data, st.etag, &etag);
       if (w == WriteOutcome::kGone) w = client_.Put(known->second, data, "", &etag);
-      if (w == WriteOutcome::kFailed) {
-        checkpoint(true);
-        *error = client_.Error();
-        return false;
-      }
+      if (w == WriteOutcome::kFailed) return failed();
       ++writes;
       if (w != WriteOutcome::kDone) continue;  // changed there meanwhile: the next sync settles it
       st.etag = etag;
@@ -460,21 +508,45 @@ bool c_SyncEngine::Push(CalendarState& cal, c_EventList& list, SyncCounts* count
     }
     if (!checkpoint(false)) return false;
   }
-  // Items whose events were all deleted here (or moved to another list).
+  // Items whose events were all deleted here (or moved to another list), and items of several
+  // occurrences of which some changed.
   std::vector<std::string> gone;
-  for (const auto& [url, item] : cal.items) {
+  for (auto& [url, item] : cal.items) {
     if (item.lines.empty()) continue;
     bool any = false;
     for (const auto& [idText, line] : item.lines) any = any || present.count(idText);
-    if (!any) gone.push_back(url);
+    if (!any) {
+      gone.push_back(url);
+      continue;
+    }
+    if (item.lines.size() < 2 || item.original.empty()) continue;
+    bool summary = false;
+    const std::string data = Occurrences(item, present, &summary);
+    if (data.empty()) continue;
+    std::string etag;
+    const WriteOutcome w = client_.Put(url, data, item.etag, &etag);
+    if (w == WriteOutcome::kFailed) return failed();
+    ++writes;
+    if (w != WriteOutcome::kDone) continue;  // changed there meanwhile: the next sync settles it
+    item.etag = etag;
+    item.original = data;
+    for (auto it = item.lines.begin(); it != item.lines.end();) {
+      GUID id{};
+      c_Event* e = CLSIDFromString(it->first.c_str(), &id) == S_OK ? store_.FindById(&id) : nullptr;
+      if (!present.count(it->first) || !e) {
+        it = item.lines.erase(it);
+      } else {
+        // Texts changed on some dates only were not written and stay changes of this side.
+        if (summary) it->second = AgreedLine(*e);
+        ++it;
+      }
+    }
+    ++counts->pushed;
+    ++unsaved;
   }
   for (const std::string& url : gone) {
     const WriteOutcome w = client_.Delete(url, cal.items[url].etag);
-    if (w == WriteOutcome::kFailed) {
-      checkpoint(true);
-      *error = client_.Error();
-      return false;
-    }
+    if (w == WriteOutcome::kFailed) return failed();
     ++writes;
     if (w == WriteOutcome::kChangedElsewhere) continue;  // changed there: the next pull brings it back
     cal.items.erase(url);
@@ -483,6 +555,53 @@ bool c_SyncEngine::Push(CalendarState& cal, c_EventList& list, SyncCounts* count
   }
   if (writes > 0) RefreshToken(cal);
   return checkpoint(true) && hooks_.saveState(error);
+}
+
+std::string c_SyncEngine::Occurrences(const ItemState& item, const std::set<std::string>& present,
+                                      bool* summary) const {
+  *summary = false;
+  Component original(icalparser_parse_string(item.original.c_str()));
+  icalcomponent* vevent = FirstEvent(original.get());
+  if (!vevent) return "";
+  icalproperty* start = icalcomponent_get_first_property(vevent, ICAL_DTSTART_PROPERTY);
+  if (!start) return "";
+  const icaltimetype dtstart = icalproperty_get_dtstart(start);
+  icalparameter* tzid = icalproperty_get_first_parameter(start, ICAL_TZID_PARAMETER);
+  ItemPatch patch;
+  bool changed = false;
+  std::set<std::string> texts;
+  bool textsChanged = false;
+  for (const auto& [idText, line] : item.lines) {
+    GUID id{};
+    const c_Event* here = CLSIDFromString(idText.c_str(), &id) == S_OK ? store_.FindById(&id) : nullptr;
+    if (!present.count(idText) || !here) {
+      // Gone here: the date becomes an exception, in the form (and zone) of DTSTART.
+      std::unique_ptr<c_Event> was = FromLine(line);
+      if (!was) continue;
+      icaltimetype t = dtstart;
+      t.year = was->GetYear();
+      t.month = was->GetMonth();
+      t.day = was->GetDay();
+      icalproperty* exdate = icalproperty_new_exdate(t);
+      if (tzid) icalproperty_add_parameter(exdate, icalparameter_new_clone(tzid));
+      patch.Add(exdate);
+      changed = true;
+      continue;
+    }
+    texts.insert(here->GetText());
+    std::unique_ptr<c_Event> was = FromLine(line);
+    if (was && std::string(was->GetText()) != here->GetText()) textsChanged = true;
+  }
+  // One new text on every date left is the item's new summary; a text changed on some dates
+  // only has no place in it and stays here.
+  if (textsChanged && texts.size() == 1) {
+    patch.Drop("SUMMARY");
+    patch.Add(icalproperty_new_summary(ical::ToUtf8(*texts.begin()).c_str()));
+    changed = *summary = true;
+  }
+  if (!changed) return "";
+  Restamp(vevent, patch);
+  return patch.Apply(item.original);
 }
 
 // After our own writes the collection has a new token; it is taken only when every change it

@@ -15,8 +15,11 @@
 //
 // An item another calendar wrote keeps its own text in the state; a change made here goes back
 // into that text (the summary, and the rule properties only when the rule changed), so its
-// attendees, alarms and properties of other programs survive.
+// attendees, alarms and properties of other programs survive.  Of an item that became several
+// one-date events (a rule ours cannot say), dates deleted here go back as EXDATEs and one new
+// text given to all of them as its summary.
 #include <functional>
+#include <set>
 #include <string>
 
 #include "common/date.h"
@@ -69,6 +72,10 @@ class c_SyncEngine {
   void Removed(CalendarState& cal, const std::string& url, SyncCounts* counts);
   bool RefreshToken(CalendarState& cal);
   std::string Outgoing(c_EventList& list, const c_Event& event, const ItemState* before) const;
+  // Another calendar's item that became several one-date events, some of them deleted or all
+  // of them given one new text here: its own text with EXDATEs for the dates gone and the new
+  // summary (*summary tells whether it was); "" when there is nothing to write.
+  std::string Occurrences(const ItemState& item, const std::set<std::string>& present, bool* summary) const;
   c_Event* Store(const c_Event& incoming, c_Event* replace, const c_EventList& list);
   bool SaveEvents(std::string* error);
 

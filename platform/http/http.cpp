@@ -131,6 +131,7 @@ bool c_HttpClient::SendRequest(const std::string& verb) {
   statusText_.clear();
   statusCode_ = 0;
   timedOut_ = false;
+  peerRefused_ = false;
   body_.clear();
   responseHeaders_.clear();
   offered_ = AuthScheme::kNone;
@@ -178,6 +179,8 @@ bool c_HttpClient::SendRequest(const std::string& verb) {
 
   Transfer transfer{this, &body_, &statusText_, &responseHeaders_, maxBody_};
   CURL* c = curl.get();
+  char detail[CURL_ERROR_SIZE] = "";
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
   curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
   curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
   if (known->body) {
@@ -243,7 +246,10 @@ bool c_HttpClient::SendRequest(const std::string& verb) {
     error_ = "the reply is larger than " + std::to_string(maxBody_) + " bytes";
   else if (result == CURLE_ABORTED_BY_CALLBACK)
     error_ = "cancelled";
-  else
+  else if ((result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CONNECT_ERROR) && *detail) {
+    error_ = detail;  // which check the peer failed: its chain, its name
+    peerRefused_ = result == CURLE_PEER_FAILED_VERIFICATION;
+  } else
     error_ = curl_easy_strerror(result);
   return false;
 }

@@ -79,6 +79,9 @@ class c_HttpClient {
   // The schemes the server's last challenge offered (kNone when there was none, kBasicOrDigest
   // for both).
   AuthScheme OfferedSchemes() const { return offered_; }
+  // Whether the last request failed because the https peer did not pass the checks (its chain
+  // or its name); Error() then says which.
+  bool PeerRefused() const { return peerRefused_; }
   // A one-line reason when SendRequest was false.
   const std::string& Error() const { return error_; }
 
@@ -98,6 +101,7 @@ class c_HttpClient {
   std::string statusText_;
   long statusCode_ = 0;
   bool timedOut_ = false;
+  bool peerRefused_ = false;
   std::string body_;
   std::string error_;
 };

@@ -121,6 +121,13 @@ class CalendarSync : public ::testing::Test {
     }
   }
 
+  // A machine set up on url with one event synced.
+  void StartWithOneEvent(const Machine& m, const std::string& url) {
+    ASSERT_EQ(m.Setup(url).status, 0);
+    m.Add("Dentist");
+    ASSERT_EQ(m.Sync().status, 0);
+  }
+
   // Another client's request straight to the server.
   korvel::http::c_HttpClient& Http(const std::string& verb, const std::string& path, const std::string& body = "",
                                    const std::string& headers = "") {
@@ -262,6 +269,164 @@ TEST_F(CalendarSync, AnotherClientsEventSurvivesARoundTripThroughKorvel) {
   EXPECT_EQ(b_.Texts(), (Texts{"Team meeting"}));
 }
 
+// Another calendar's item that became one event a date (a rule ours cannot say): a date deleted
+// here goes back as an EXDATE, one new text for all its dates as the summary, the rest of the
+// item as it was.
+TEST_F(CalendarSync, AnItemOfSeveralDatesTakesBackDeletionsAndANewText) {
+  SetUpBoth(server_.Url());
+  const std::string theirs =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Another Calendar//EN\r\nBEGIN:VEVENT\r\nUID:yoga@example.org\r\n"
+      "DTSTAMP:20250101T000000Z\r\nDTSTART;VALUE=DATE:20270301\r\nRDATE;VALUE=DATE:20270315,20270329\r\n"
+      "SUMMARY:Yoga\r\nX-OTHER-APP-ROOM:Hall 2\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  ASSERT_EQ(Http("PUT", "/alice/cal/yoga.ics", theirs, "Content-Type: text/calendar\r\n").StatusCode(), 201);
+  ASSERT_EQ(a_.Sync().status, 0);
+  ASSERT_EQ(b_.Sync().status, 0);
+  ASSERT_EQ(a_.Texts(), (Texts{"Yoga", "Yoga", "Yoga"}));
+  std::string middle;
+  for (const auto& row : JsonLines(a_.Run("event list --json").out))
+    if (row["next"] == "2027-03-15") middle = row["id"];
+  ASSERT_FALSE(middle.empty());
+  a_.Delete(middle);
+  ASSERT_EQ(Summary(a_.Sync()), "0 pulled, 1 pushed, 0 conflicts, 0 deleted.");
+  std::string now = Http("GET", "/alice/cal/yoga.ics").ResponseBody();
+  EXPECT_TRUE(Lines(now).count("EXDATE;VALUE=DATE:20270315")) << now;
+  EXPECT_TRUE(Lines(now).count("X-OTHER-APP-ROOM:Hall 2")) << now;
+  ASSERT_EQ(b_.Sync().status, 0);
+  EXPECT_EQ(b_.Texts(), (Texts{"Yoga", "Yoga"}));
+
+  for (const auto& row : JsonLines(b_.Run("event list --json").out)) b_.Edit(row["id"], "Yoga class");
+  ASSERT_EQ(b_.Sync().status, 0);
+  now = Http("GET", "/alice/cal/yoga.ics").ResponseBody();
+  EXPECT_TRUE(Lines(now).count("SUMMARY:Yoga class")) << now;
+  EXPECT_TRUE(Lines(now).count("RDATE;VALUE=DATE:20270315,20270329")) << now;
+  ASSERT_EQ(a_.Sync().status, 0);
+  EXPECT_EQ(a_.Texts(), (Texts{"Yoga class", "Yoga class"}));
+  EXPECT_EQ(server_.ItemCount(kUser, "cal"), 1);
+}
+
+// When both sides changed an event, the newer change stays as the event and the older one is
+// the marked copy: a server change stamped in the future wins, one stamped long ago loses.
+TEST_F(CalendarSync, TheNewerChangeOfAConflictStays) {
+  SetUpBoth(server_.Url());
+  const std::string id = a_.Add("Dentist");
+  ASSERT_EQ(a_.Sync().status, 0);
+  const std::string path = "/alice/cal/" + id.substr(1, id.size() - 2) + ".ics";
+  auto theirs = [&](const std::string& summary, const std::string& stamp) {
+    const std::string text =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:" + id + "\r\nDTSTAMP:" + stamp +
+        "\r\nLAST-MODIFIED:" + stamp + "\r\nDTSTART;VALUE=DATE:20270305\r\nSUMMARY:" + summary +
+        "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    EXPECT_EQ(Http("PUT", path, text, "Content-Type: text/calendar\r\n").StatusCode(), 201)
+        << http_.ResponseBody();
+  };
+  a_.Edit(id, "Dentist here");
+  theirs("Dentist there", "20990101T000000Z");
+  KorvelRun r = a_.Sync();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(Summary(r).find("1 conflicts"), std::string::npos) << r.out;
+  EXPECT_EQ(a_.Texts(), (Texts{std::string("Dentist here") + kMark, "Dentist there"}));
+  EXPECT_EQ(JsonLines(a_.Run("event show " + ShellQuote(id) + " --json").out).at(0)["text"], "Dentist there");
+
+  a_.Edit(id, "Dentist at nine");
+  theirs("Dentist at ten", "20000101T000000Z");
+  ASSERT_EQ(a_.Sync().status, 0);
+  EXPECT_EQ(JsonLines(a_.Run("event show " + ShellQuote(id) + " --json").out).at(0)["text"], "Dentist at nine");
+  EXPECT_NE(Http("GET", path).ResponseBody().find("SUMMARY:Dentist at nine"), std::string::npos);
+  ASSERT_EQ(b_.Sync().status, 0);
+  EXPECT_EQ(b_.Texts(), a_.Texts());
+  EXPECT_EQ(b_.Texts().size(), 3u);
+}
+
+// A server that has forgotten the sync-token is read whole again, without duplicates; one that
+// offers no sync-collection is compared by its ctag and every item's ETag.
+TEST_F(CalendarSync, WithoutAUsableSyncTokenTheCtagAndETagsTellTheChanges) {
+  c_HttpProxy forgetful(server_.Port());
+  Machine a;
+  StartWithOneEvent(a, forgetful.Url());
+  a.Add("Lunch");
+  forgetful.ResetCount();
+  forgetful.before = [](int n, const std::string&) {
+    return n == 1 ? Intercept::Reply("403 Forbidden",
+                                     "<?xml version=\"1.0\"?><error xmlns=\"DAV:\"><valid-sync-token/></error>",
+                                     "Content-Type: application/xml\r\n")
+                  : Intercept{};
+  };
+  KorvelRun r = a.Sync();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Summary(r), "0 pulled, 1 pushed, 0 conflicts, 0 deleted.");
+  EXPECT_EQ(server_.ItemCount(kUser, "cal"), 2);
+  forgetful.before = nullptr;
+
+  // A proxy that hides the sync-collection report from the calendar's properties.
+  c_HttpProxy old(server_.Port());
+  old.rewrite = [](const std::string& request, std::string& reply) {
+    if (request.rfind("PROPFIND", 0) != 0) return;
+    for (size_t at = reply.find("sync-collection"); at != std::string::npos; at = reply.find("sync-collection", at))
+      reply.replace(at, 15, "sync-collectioX");  // the same length: Content-Length stays right
+  };
+  Machine b, c;
+  for (const Machine* m : {&b, &c}) ASSERT_EQ(m->Setup(old.Url()).status, 0);
+  EXPECT_NE(ReadAll(b.File("Korv001.sync")).find("\"sync_collection\": false"), std::string::npos);
+  ASSERT_EQ(b.Sync().status, 0);
+  EXPECT_EQ(b.Texts(), (Texts{"Dentist", "Lunch"}));
+  const std::string id = JsonLines(b.Run("event list --json").out).at(0)["id"];
+  b.Edit(id, "Changed on b");
+  b.Add("Added on b");
+  ASSERT_EQ(b.Sync().status, 0);
+  ASSERT_EQ(c.Sync().status, 0);
+  EXPECT_EQ(c.Texts(), b.Texts());
+  EXPECT_EQ(c.Texts().size(), 3u);
+  c.Delete(id);
+  ASSERT_EQ(c.Sync().status, 0);
+  r = b.Run("sync --json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(JsonLines(r.out).back()["deleted"], 1);
+  // Unchanged now: the ctag alone answers.
+  r = b.Run("sync --json");
+  EXPECT_EQ(JsonLines(r.out).back()["requests"], 1) << r.out;
+  EXPECT_EQ(b.Texts(), c.Texts());
+}
+
+// https: the server's certificate is checked against the system's authorities (or --ca-file)
+// and its name against the URL's host; a server that fails either is refused.
+TEST_F(CalendarSync, HttpsChecksTheServersCertificateAndName) {
+  korvel::testing::TestFolder keys;
+  auto certificate = [&](const std::string& name, const std::string& altName) {
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=" + name +
+                                " -addext subjectAltName=" + altName + " -keyout " + ShellQuote(keys.File(name + ".key")) +
+                                " -out " + ShellQuote(keys.File(name + ".pem")) + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+  };
+  if (!certificate("local", "IP:127.0.0.1") || !certificate("other", "DNS:other.example"))
+    GTEST_SKIP() << "openssl cannot make a test certificate here";
+  for (const char* name : {"local", "other"}) {
+    SCOPED_TRACE(name);
+    c_RadicaleServer tls{{{kUser, kPassword}}};
+    tls.UseTls(keys.File(std::string(name) + ".pem"), keys.File(std::string(name) + ".key"));
+    std::string why;
+    ASSERT_TRUE(tls.Start(&why)) << why;
+    tls.AddCalendar(kUser, "cal", "Events");
+    Machine m;
+    // Not signed by an authority the system trusts: refused, nothing set up.
+    KorvelRun r = m.Setup(tls.Url());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("certificate"), std::string::npos) << r.err;
+    EXPECT_NE(m.Run("sync").err.find("not set up"), std::string::npos);
+    // Trusted through --ca-file: the right name is taken, another name is refused.
+    WriteAll(m.Path("pw"), std::string(kPassword) + "\n");
+    r = m.Run("sync setup " + ShellQuote(tls.Url()) + " --user alice --ca-file " +
+              ShellQuote(keys.File(std::string(name) + ".pem")) + " --password-fd 3 3<" + ShellQuote(m.Path("pw")));
+    if (std::string(name) == "local") {
+      ASSERT_EQ(r.status, 0) << r.err;
+      m.Add("Dentist");
+      EXPECT_EQ(Summary(m.Sync()), "0 pulled, 1 pushed, 0 conflicts, 0 deleted.");
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find("127.0.0.1"), std::string::npos) << r.err;
+    }
+  }
+}
+
 // A sync stopped dead (SIGKILL) at each of its requests, once before the server sees the
 // request and once after the server acted on it but before the answer arrives, leaves state
 // that the next sync completes: both sides end with the same events, none twice.
@@ -347,9 +512,7 @@ nlohmann::json Knowledge(const std::string& stateText) {
 TEST_F(CalendarSync, AFailingServerGivesAClearMessageAndChangesNothing) {
   c_HttpProxy proxy(server_.Port());
   Machine a;
-  ASSERT_EQ(a.Setup(proxy.Url()).status, 0);
-  a.Add("Dentist");
-  ASSERT_EQ(a.Sync().status, 0);
+  StartWithOneEvent(a, proxy.Url());
   const std::string other =
       "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:elsewhere\r\nDTSTAMP:20250101T000000Z\r\n"
       "DTSTART;VALUE=DATE:20270601\r\nSUMMARY:From elsewhere\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";

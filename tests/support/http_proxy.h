@@ -65,6 +65,8 @@ class c_HttpProxy {
   // Called after the server answered request n; false drops the answer (the client hears a
   // closed connection).
   std::function<bool(int)> after;
+  // May change a forwarded answer (whole, headers included) before the client gets it.
+  std::function<void(const std::string& request, std::string& reply)> rewrite;
 
  private:
   static sockaddr_in Loopback(int port) {
@@ -142,7 +144,8 @@ class c_HttpProxy {
         if (what.action == Intercept::Action::kReply) {
           SendAll(connection, what.reply);
         } else if (what.action == Intercept::Action::kForward) {
-          const std::string reply = Forward(request);
+          std::string reply = Forward(request);
+          if (rewrite) rewrite(request, reply);
           if (!after || after(n)) SendAll(connection, reply);
         }
       }

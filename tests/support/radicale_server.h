@@ -82,8 +82,16 @@ class c_RadicaleServer {
     pid_ = -1;
   }
 
+  // Before Start: https with this certificate and key (PEM files).
+  void UseTls(const std::string& certificate, const std::string& key) {
+    certificate_ = certificate;
+    key_ = key;
+  }
+
   int Port() const { return port_; }
-  std::string Url(const std::string& path = "/") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path = "/") const {
+    return (certificate_.empty() ? "http://" : "https://") + std::string("127.0.0.1:") + std::to_string(port_) + path;
+  }
 
   // A calendar collection of user's named folder with a display name.
   void AddCalendar(const std::string& user, const std::string& folder, const std::string& displayName) {
@@ -121,7 +129,9 @@ class c_RadicaleServer {
 
   void WriteConfig() {
     std::ofstream config(folder_.File("config"));
-    config << "[server]\nhosts = 127.0.0.1:" << port_ << "\n"
+    config << "[server]\nhosts = 127.0.0.1:" << port_ << "\n";
+    if (!certificate_.empty()) config << "ssl = True\ncertificate = " << certificate_ << "\nkey = " << key_ << "\n";
+    config
            << "[auth]\ntype = htpasswd\nhtpasswd_filename = " << folder_.File("users")
            << "\nhtpasswd_encryption = plain\ndelay = 0\n"
            << "[storage]\nfilesystem_folder = " << folder_.File("storage") << "\n"
@@ -151,6 +161,7 @@ class c_RadicaleServer {
   }
 
   std::map<std::string, std::string> users_;
+  std::string certificate_, key_;
   TestFolder folder_;
   int port_ = 0;
   pid_t pid_ = -1;
