@@ -147,7 +147,21 @@ bool ReferenceHost::Open(const std::string& userName, std::string* error, Access
   return true;
 }
 
+std::string ReferenceHost::SettingsFile() const { return FileSystemPath(settingsPath_); }
+std::string ReferenceHost::EventsFile() const { return FileSystemPath(ReplaceExtension(settingsPath_, ".evt")); }
+std::string ReferenceHost::NotesFile() const { return FileSystemPath(ReplaceExtension(settingsPath_, ".ndb")); }
+
+korvel::platform::c_FileLock ReferenceHost::LockFiles() const {
+  return korvel::platform::c_FileLock(FileSystemPath(ReplaceExtension(settingsPath_, ".lock")));
+}
+
 void ReferenceHost::Load() {
+  Reload();
+  LoadPlugins();
+  g_reloading = this;
+}
+
+void ReferenceHost::Reload() {
   const std::string settingsFile = FileSystemPath(settingsPath_);
   ReadSettingsFile(settingsFile, settings_);
   events_.Clear();
@@ -156,9 +170,7 @@ void ReferenceHost::Load() {
   // A list deleted earlier is written with the deleted-record name (the file has no mark).
   for (int i = 0; i < events_.GetListCount(); ++i)
     if (events_.ListAt(i)->Name() == kDeletedMarker) events_.ListAt(i)->SetDeleted(1);
-  notes_ = c4_Storage(FileSystemPath(ReplaceExtension(settingsPath_, ".ndb")), 1);
-  LoadPlugins();
-  g_reloading = this;
+  notes_ = c4_Storage(NotesFile(), 1);
 }
 
 void ReferenceHost::LoadPlugins() {
@@ -182,7 +194,7 @@ bool ReferenceHost::SaveEvents() { return events_.Save(settingsPath_.c_str(), fa
 HostContext* ReferenceHost::Context() {
   HostContext& c = context_;
   c = HostContext{};
-  c.mainWindow = mainWindow_;
+  c.mainWindow = MainWindow();
   c.events = &events_;
   c.themeEvents = &themeEvents_;
   c.notes = &notes_;

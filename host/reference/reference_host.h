@@ -55,8 +55,27 @@ class ReferenceHost {
   // while the host lives).
   HostContext* Context();
 
-  // The host's main window (it receives the modeless windows' close messages).
-  HWND MainWindow() const { return mainWindow_; }
+  // The host's main window (it receives the modeless windows' close messages).  A host with
+  // a calendar window of its own puts that window here; null gives back the hidden one.
+  HWND MainWindow() const { return shownWindow_ ? shownWindow_ : mainWindow_; }
+  void SetMainWindow(HWND window) { shownWindow_ = window; }
+
+  // The callback table the context points to; a host with a window points entries 0 and 4
+  // (show a date, refresh the display) at its own functions.
+  HostCallbacks& Callbacks() { return callbacks_; }
+
+  // The user's files on this machine: the settings file, and the events and notes files beside it.
+  std::string SettingsFile() const;
+  std::string EventsFile() const;
+  std::string NotesFile() const;
+
+  // For a host that stays open while others change the files (the calendar window): waits for
+  // the user's lock and gives it; the caller holds it from Reload to its save.  Not held: the
+  // lock file could not be opened.
+  korvel::platform::c_FileLock LockFiles() const;
+  // Reads the settings, events and notes files again (the plug-ins stay), in place: the
+  // context's pointers stay valid.
+  void Reload();
 
   // Saves the events store to the user's events file, as the library does after a change.
   bool SaveEvents();
@@ -90,6 +109,7 @@ class ReferenceHost {
   HostCallbacks callbacks_{};
   HostContext context_{};
   HWND mainWindow_ = nullptr;
+  HWND shownWindow_ = nullptr;
   c_PluginHost plugins_;
   std::vector<std::string> pluginProblems_;
 };

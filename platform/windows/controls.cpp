@@ -768,6 +768,12 @@ bool ToggleSelect(HWND h, int index) {
 
 bool DoubleClick(HWND h, int index) {
   c_Window* w = WindowState(h);
+  if (w && w->kind == ControlKind::OwnerDrawButton && w->cls == WindowClass::Control) {
+    if (!Reachable(h)) return false;
+    SetFocus(h);
+    NotifyParent(h, BN_DOUBLECLICKED);
+    return true;
+  }
   if (!w || w->kind != ControlKind::ListBox || !Select(h, index)) return false;
   NotifyParent(h, LBN_DBLCLK);
   return true;

@@ -7,6 +7,7 @@
 
 #include "platform/windows/backend.h"
 #include "platform/windows/headless.h"
+#include "platform/windows/menu.h"
 #include "platform/windows/window_internal.h"
 
 namespace korvel::win {
@@ -50,6 +51,15 @@ bool ContextMenu(HWND window, POINT screen) {
   if (auto* headless = dynamic_cast<c_HeadlessBackend*>(&CurrentBackend())) headless->SetCursorPos(screen);
   SendMessageA(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window),
                MAKELPARAM(static_cast<unsigned>(screen.x), static_cast<unsigned>(screen.y)));
+  return true;
+}
+
+bool Wheel(HWND window, int notches) {
+  if (!IsWindow(window) || !IsWindowVisible(window) || notches == 0) return false;
+  POINT at{};
+  GetCursorPos(&at);
+  SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<unsigned>(notches * WHEEL_DELTA) & 0xFFFF),
+               MAKELPARAM(static_cast<unsigned>(at.x), static_cast<unsigned>(at.y)));
   return true;
 }
 

@@ -9,6 +9,8 @@
 
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;  // wParam high word: the signed turn, lParam: screen point
+constexpr int WHEEL_DELTA = 120;         // one notch
 constexpr UINT WM_CAPTURECHANGED = 0x0215;  // lParam: the window that now has the capture
 constexpr WPARAM MK_LBUTTON = 0x0001;
 

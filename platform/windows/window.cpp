@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/windows/backend.h"
+#include "platform/windows/mouse.h"
 #include "platform/windows/pump.h"
 #include "platform/windows/window_internal.h"
 #include "platform/windows/window_state.h"
@@ -295,7 +296,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       DestroyWindow(window);
       return 0;
     case WM_CONTEXTMENU:
-      // Unhandled by a child: its parent may offer the menu.
+    case WM_MOUSEWHEEL:
+      // Unhandled by a child: its parent may offer the menu, or scroll.
       if (w->parent) return SendMessageA(w->parent, message, wParam, lParam);
       return 0;
     case WM_SETICON: {

@@ -157,6 +157,8 @@ bool ReplaceText(HWND control, const std::string& text);  // select all, then pa
 bool EditCommand(HWND control, UINT command);
 bool Select(HWND control, int index);          // list, combo, tab: pick one item
 bool ToggleSelect(HWND control, int index);    // multiple-selection list: ctrl+click
+// A list box's item double-clicked (LBN_DBLCLK), or an owner-drawn button (BN_DOUBLECLICKED;
+// index unused).
 bool DoubleClick(HWND control, int index);
 bool Spin(HWND control, int delta);            // +1 up, -1 down
 bool CheckTreeItem(HWND control, HTREEITEM item, bool checked);
@@ -172,6 +174,9 @@ bool ContextMenu(HWND window, POINT screen);
 // area; while a window has the capture the message goes to it instead.
 bool MouseButton(HWND window, POINT client, bool down);
 bool MouseMove(HWND window, POINT client, bool leftDown);
+// The wheel turned over a window (notches: positive away from the user): WM_MOUSEWHEEL goes to
+// the window, and up through its parents until one handles it.
+bool Wheel(HWND window, int notches);
 // A click or drag on a window's scroll bar: WM_HSCROLL / WM_VSCROLL with the SB_ code (thumb:
 // where the thumb was dragged, for SB_THUMBTRACK / SB_THUMBPOSITION).  Nothing happens on a
 // hidden or disabled bar, or one whose page shows everything.

@@ -198,6 +198,21 @@ void ReskinChildren(HWND h) {
   }
 }
 
+// The virtual key of a key that moves (arrows, Page Up/Down, Home, End); 0 for any other.
+int MovingKey(int key) {
+  switch (key) {
+    case WXK_LEFT: case WXK_NUMPAD_LEFT: return VK_LEFT;
+    case WXK_RIGHT: case WXK_NUMPAD_RIGHT: return VK_RIGHT;
+    case WXK_UP: case WXK_NUMPAD_UP: return VK_UP;
+    case WXK_DOWN: case WXK_NUMPAD_DOWN: return VK_DOWN;
+    case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: return VK_PRIOR;
+    case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: return VK_NEXT;
+    case WXK_HOME: case WXK_NUMPAD_HOME: return VK_HOME;
+    case WXK_END: case WXK_NUMPAD_END: return VK_END;
+    default: return 0;
+  }
+}
+
 // A control its dialog paints: each paint asks the dialog (WM_DRAWITEM) through our canvas.
 class OwnerDrawnButton : public wxWindow {
  public:
@@ -215,11 +230,19 @@ class OwnerDrawnButton : public wxWindow {
       Refresh();
       if (inside) user::Click(handle_);
     });
-    // Space and Enter press a focused button, as they press the toolkit's own buttons.
+    // Space and Enter press a focused button, as they press the toolkit's own buttons; the
+    // moving keys reach the button's window procedure (a dialog that subclasses its surface
+    // hears them), the rest go on to the toolkit (Tab).
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
       int key = e.GetKeyCode();
       if (key == WXK_SPACE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER) user::Click(handle_);
+      else if (int vk = MovingKey(key)) user::Key(handle_, vk);
       else e.Skip();
+    });
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { user::DoubleClick(handle_, 0); });
+    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
+      const int notches = e.GetWheelDelta() ? e.GetWheelRotation() / e.GetWheelDelta() : 0;
+      if (notches && e.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL) user::Wheel(handle_, notches);
     });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
@@ -1453,6 +1476,8 @@ class WxBackend : public c_UiBackend {
       case Aspect::Rect:
         if (w->parent)
           widget->SetSize(w->rect.left, w->rect.top, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
+        else if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget))
+          top->SetClientSize(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
         break;
       case Aspect::Redraw:
         if (w->background != kDefaultBackground)
