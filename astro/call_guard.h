@@ -1,7 +1,7 @@
 #pragma once
 // Detects an exported call that overlaps another one (from a second thread, or from a window
-// procedure called back during AstroCalcMonth): the working state is process-wide, so such a
-// call would silently corrupt both results.
+// procedure called back during AstroCalcMonth): the observer AstroSetup sets is process-wide,
+// so such a call could read it while it changes, and the contract allows one call at a time.
 #include <atomic>
 
 namespace korvel::astro {

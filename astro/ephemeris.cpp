@@ -2,15 +2,11 @@
 
 #include <cmath>
 
-#include "astro/riseset.h"
 #include "astro/series.h"
 #include "common/deltat.h"
 
 namespace korvel::astro {
 namespace {
-
-PositionState g_position;
-long g_bodyEvaluations = 0;
 
 constexpr double kEarthRadiusAu = kEarthEquatorialRadiusM / 1000.0 / kAstronomicalUnitKm;
 constexpr double kLightDaysPerAu = 0.005775518330577741;
@@ -89,22 +85,23 @@ Vector EquatorialFromEcliptic(double longitude, double latitude, double radius, 
 }
 
 // Moon on the true equator and equinox of date (unit vector) at jdTt.
-Vector MoonApparentDirection(double jdTt, double& geometricDistanceAu) {
+Vector MoonApparentDirection(PositionState& s, double jdTt, double& geometricDistanceAu) {
   const EclipticPlace moon = MoonGeocentric(jdTt);
   geometricDistanceAu = moon.distanceAu;
   const double lightTime =
       -0.0118 / kDegreesPerRadian * kEarthRadiusAu / moon.distanceAu;
   Vector v = EquatorialFromEcliptic(moon.longitudeRadians + lightTime, moon.latitudeRadians, 1.0,
-                                    Obliquity(jdTt));
-  ApplyNutation(v, jdTt);
+                                    Obliquity(s, jdTt));
+  ApplyNutation(s, v, jdTt);
   return v;
 }
 
-// Diurnal aberration, the horizon estimate, diurnal parallax, altitude and refraction.
-void HorizonCoordinates(double ra, double dec, double distanceAu) {
-  PositionState& s = g_position;
-  const ObserverSite& site = Site();
-  const double theta = SiderealTime(s.jdUt, site.longitudeDegrees) / 240.0 / kDegreesPerRadian;
+// Diurnal aberration, diurnal parallax, altitude and refraction; keeps the aberrated place for
+// a horizon estimate.
+void HorizonCoordinates(PositionState& s, const ObserverSite& site, double ra, double dec,
+                        double distanceAu) {
+  const double theta =
+      SiderealTime(s, s.jdUt, site.longitudeDegrees) / 240.0 / kDegreesPerRadian;
   const double rho = site.geocentricRadius;
   const double geoLat = site.geocentricLatitudeDegrees / kDegreesPerRadian;
   const double cosGeoLat = std::cos(geoLat);
@@ -114,8 +111,9 @@ void HorizonCoordinates(double ra, double dec, double distanceAu) {
   if (cosDec != 0.0) ra += kDiurnalAberration * rho * cosGeoLat * std::cos(hourAngle) / cosDec;
   dec += kDiurnalAberration * rho * cosGeoLat * std::sin(dec) * std::sin(hourAngle);
 
-  RunHorizonEstimate(s.jdUt, theta, ra, dec, s.rightAscensionRateRadiansPerDay,
-                     s.declinationRateRadiansPerDay);
+  s.siderealRadians = theta;
+  s.estimateRightAscensionRadians = ra;
+  s.estimateDeclinationRadians = dec;
 
   if (distanceAu <= 1758.8) {
     const double d = distanceAu * kAstronomicalUnitKm / (0.001 * kEarthEquatorialRadiusM);
@@ -140,12 +138,30 @@ void HorizonCoordinates(double ra, double dec, double distanceAu) {
 
 }  // namespace
 
-PositionState& Position() { return g_position; }
-long BodyEvaluations() { return g_bodyEvaluations; }
+ObserverSite MakeObserver(double latitudeDegrees, double longitudeDegrees, double heightMetres,
+                          double twilightAltitudeDegrees) {
+  ObserverSite site;
+  site.latitudeDegrees = latitudeDegrees;
+  site.longitudeDegrees = longitudeDegrees;
+  site.heightMetres = heightMetres;
+  site.twilightAltitudeDegrees = twilightAltitudeDegrees;
+  const double phi = latitudeDegrees / kDegreesPerRadian;
+  const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
+  const double flat = (1.0 - kEarthFlattening) * (1.0 - kEarthFlattening);
+  const double q = 1.0 / std::sqrt(cosPhi * cosPhi + flat * sinPhi * sinPhi);
+  const double a = kEarthEquatorialRadiusM * q + heightMetres;
+  const double b = kEarthEquatorialRadiusM * flat * q + heightMetres;
+  const double rho = std::sqrt(a * a * cosPhi * cosPhi + b * b * sinPhi * sinPhi);
+  double geocentric = std::acos(std::fmin(1.0, a * cosPhi / rho)) * kDegreesPerRadian;
+  if (phi < 0.0) geocentric = -geocentric;
+  site.geocentricLatitudeDegrees = geocentric;
+  site.geocentricRadius = rho / kEarthEquatorialRadiusM;
+  return site;
+}
 
-void SetInstant(double jdUt) {
-  g_position.jdUt = jdUt;
-  g_position.jdTt = TerrestrialFromUniversal(jdUt);
+void SetInstant(PositionState& s, double jdUt) {
+  s.jdUt = jdUt;
+  s.jdTt = TerrestrialFromUniversal(jdUt);
 }
 
 Vector EarthHeliocentric(double jdTt) {
@@ -156,8 +172,7 @@ Vector EarthHeliocentric(double jdTt) {
   return EquatorialFromEcliptic(l, b, r, kObliquityJ2000Arcseconds * kRadiansPerArcsecond);
 }
 
-void EarthPosition(double jdTt) {
-  PositionState& s = g_position;
+void EarthPosition(PositionState& s, double jdTt) {
   s.earth = EarthHeliocentric(jdTt);
   Vector ecliptic = s.earth;
   RotateX(ecliptic, kObliquityJ2000Arcseconds * kRadiansPerArcsecond);
@@ -181,8 +196,7 @@ EclipticPlace MoonGeocentric(double jdTt) {
   return {std::fmod(longitude, kTwoPi), latitude, distanceKm / kAstronomicalUnitKm};
 }
 
-double Obliquity(double jdTt) {
-  PositionState& s = g_position;
+double Obliquity(PositionState& s, double jdTt) {
   if (jdTt != s.obliquityJdTt) {
     static const double kCoefficients[] = {2.45e-10, 5.79e-9,  2.787e-7,  7.12e-7,   -3.905e-5,
                                            -0.0024967, -0.005138, 1.9989, -0.0175, -468.3396,
@@ -196,7 +210,12 @@ double Obliquity(double jdTt) {
   return s.obliquityRadians;
 }
 
-void Precess(Vector& v, double jdTt, int direction) {
+double Obliquity(double jdTt) {
+  PositionState s;
+  return Obliquity(s, jdTt);
+}
+
+void Precess(PositionState& s, Vector& v, double jdTt, int direction) {
   if (jdTt == kJ2000) return;
   static const double kLongitude[] = {-8.66e-10, -4.759e-8, 2.424e-7, 1.3095e-5, 1.7451e-4,
                                       -1.8055e-3, -0.235316, 0.076,   110.5414,  50287.91959};
@@ -208,7 +227,7 @@ void Precess(Vector& v, double jdTt, int direction) {
                                         -1.62442e-5, 0.00227850649, 0.0};
   const double epsJ2000 = kObliquityJ2000Arcseconds * kRadiansPerArcsecond;
   const double t = (jdTt - kJ2000) / 365250.0;
-  RotateX(v, direction > 0 ? Obliquity(jdTt) : epsJ2000);
+  RotateX(v, direction > 0 ? Obliquity(s, jdTt) : epsJ2000);
   const double p = Horner(kLongitude, t) * t * kRadiansPerArcsecond;
   const double node = Horner(kNode, t);
   const double inclination = Horner(kInclination, t);
@@ -221,10 +240,15 @@ void Precess(Vector& v, double jdTt, int direction) {
     RotateX(v, inclination);
     RotateZ(v, -node - p);
   }
-  RotateX(v, -(direction > 0 ? epsJ2000 : Obliquity(jdTt)));
+  RotateX(v, -(direction > 0 ? epsJ2000 : Obliquity(s, jdTt)));
 }
 
-double SiderealTime(double jdUt, double longitudeDegrees) {
+void Precess(Vector& v, double jdTt, int direction) {
+  PositionState s;
+  Precess(s, v, jdTt, direction);
+}
+
+double SiderealTime(PositionState& s, double jdUt, double longitudeDegrees) {
   const double j0 = std::floor(jdUt - 0.5) + 0.5;
   const double seconds = (jdUt - j0) * 86400.0;
   const double t0 = (j0 - kJ2000) / 36525.0;
@@ -233,13 +257,18 @@ double SiderealTime(double jdUt, double longitudeDegrees) {
   const double rate =
       1.0 + (8640184.7942063 + t0 * (0.1855402 + t0 * (-9e-7 - 8e-6 * t0))) / 3155760000.0;
   const double jdTt = TerrestrialFromUniversal(jdUt);
-  const double eps = Obliquity(jdTt);
-  Nutation(jdTt);
+  const double eps = Obliquity(s, jdTt);
+  Nutation(s, jdTt);
   const double equinoxes =
-      240.0 * g_position.nutationLongitudeRadians * kDegreesPerRadian * std::cos(eps);
+      240.0 * s.nutationLongitudeRadians * kDegreesPerRadian * std::cos(eps);
   double lst = std::fmod(gmst0 + equinoxes + 240.0 * longitudeDegrees + rate * seconds, 86400.0);
   if (lst < 0.0) lst += 86400.0;
   return lst;
+}
+
+double SiderealTime(double jdUt, double longitudeDegrees) {
+  PositionState s;
+  return SiderealTime(s, jdUt, longitudeDegrees);
 }
 
 double Refraction(double altitudeDegrees) {
@@ -265,9 +294,8 @@ double Refraction(double altitudeDegrees) {
   return d;
 }
 
-void SunApparent() {
-  PositionState& s = g_position;
-  ++g_bodyEvaluations;
+void SunApparent(PositionState& s, const ObserverSite& observer) {
+  ++s.bodyEvaluations;
   double lightTime = 0.0;
   Vector earthThen = s.earth;
   double r = s.earthRadiusAu;
@@ -284,22 +312,20 @@ void SunApparent() {
       WrapSigned(RightAscension(sunNow) - RightAscension(sun)) / lightTime;
   s.declinationRateRadiansPerDay = (Declination(sunNow) - Declination(sun)) / lightTime;
 
-  Precess(sun, s.jdTt, -1);
-  ApplyNutation(sun, s.jdTt);
+  Precess(s, sun, s.jdTt, -1);
+  ApplyNutation(s, sun, s.jdTt);
   s.rightAscensionRadians = RightAscension(sun);
   s.declinationRadians = Declination(sun);
   s.distanceAu = Length(sun);
   s.sunDeclinationDegrees = s.declinationRadians * kDegreesPerRadian;
-  Estimate().body = Body::Sun;
-  HorizonCoordinates(s.rightAscensionRadians, s.declinationRadians, s.distanceAu);
+  HorizonCoordinates(s, observer, s.rightAscensionRadians, s.declinationRadians, s.distanceAu);
 }
 
-void MoonApparent() {
-  PositionState& s = g_position;
-  ++g_bodyEvaluations;
+void MoonApparent(PositionState& s, const ObserverSite& observer) {
+  ++s.bodyEvaluations;
   double distanceBefore = 0.0, distance = 0.0;
-  const Vector before = MoonApparentDirection(s.jdTt - 0.001, distanceBefore);
-  const Vector now = MoonApparentDirection(s.jdTt, distance);
+  const Vector before = MoonApparentDirection(s, s.jdTt - 0.001, distanceBefore);
+  const Vector now = MoonApparentDirection(s, s.jdTt, distance);
   s.rightAscensionRadians = RightAscension(now);
   s.declinationRadians = Declination(now);
   s.rightAscensionRateRadiansPerDay =
@@ -307,8 +333,7 @@ void MoonApparent() {
   s.declinationRateRadiansPerDay = 1000.0 * (s.declinationRadians - Declination(before));
   s.distanceAu = distance;
   s.moonDistanceAu = distance;
-  Estimate().body = Body::Moon;
-  HorizonCoordinates(s.rightAscensionRadians, s.declinationRadians, distance);
+  HorizonCoordinates(s, observer, s.rightAscensionRadians, s.declinationRadians, distance);
 }
 
 }  // namespace korvel::astro

@@ -3,8 +3,8 @@
 // built as a chain of classical reductions (time scales, the periodic series, light time,
 // precession, nutation, sidereal time, diurnal aberration and parallax, refraction).
 //
-// All operations act on one process-wide PositionState; the library is single-threaded
-// (see astro/korvel_astro.h).
+// Nothing here is process-wide: every operation works on the PositionState it is given and
+// for the observer it is given, so that any number of evaluations may run at once.
 #include <array>
 
 namespace korvel::astro {
@@ -26,6 +26,24 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kDegreesPerRadian = 180.0 / kPi;
 
+enum class Body { Sun, Moon };
+
+// The observer's place and the twilight altitude asked for, with the geocentric place derived
+// from them.  The defaults are the place computed for before the observer is first set.
+struct ObserverSite {
+  double latitudeDegrees = 0.0;   // geodetic, north positive
+  double longitudeDegrees = 0.0;  // east positive
+  double heightMetres = 0.0;
+  double twilightAltitudeDegrees = -18.0;
+  double geocentricLatitudeDegrees = 0.0;
+  double geocentricRadius = 0.9985;  // Earth equatorial radii
+};
+
+ObserverSite MakeObserver(double latitudeDegrees, double longitudeDegrees, double heightMetres,
+                          double twilightAltitudeDegrees);
+
+// The working state of one chain of evaluations.  Each field holds what the last operation that
+// writes it computed; keep one PositionState per thread.
 struct PositionState {
   double jdUt = 0.0;   // the instant asked for (UT)
   double jdTt = 0.0;   // the same instant in terrestrial dynamical time
@@ -44,28 +62,33 @@ struct PositionState {
   double azimuthRadians = 0.0;
   double sunDeclinationDegrees = 0.0;  // apparent geocentric
   double moonDistanceAu = 0.0;         // geometric geocentric
+  // The place a horizon estimate starts from: local apparent sidereal time (radians) and the
+  // body after diurnal aberration, before parallax.
+  double siderealRadians = 0.0;
+  double estimateRightAscensionRadians = 0.0, estimateDeclinationRadians = 0.0;
+  // Body evaluations (SunApparent or MoonApparent) made with this state; for measurement.
+  long bodyEvaluations = 0;
 };
 
-PositionState& Position();
-
-// Body evaluations (SunApparent or MoonApparent) since the process started; for measurement.
-long BodyEvaluations();
-
 // Takes the instant (UT) and derives TT with ΔT.
-void SetInstant(double jdUt);
-// Heliocentric Earth at jdTt into the shared state.
-void EarthPosition(double jdTt);
-// Apparent place, altitude and horizon estimate of the Sun or the Moon at the current instant.
-void SunApparent();
-void MoonApparent();
+void SetInstant(PositionState& s, double jdUt);
+// Heliocentric Earth at jdTt into the state.
+void EarthPosition(PositionState& s, double jdTt);
+// Apparent place and altitude of the Sun or the Moon at the state's instant for the observer.
+void SunApparent(PositionState& s, const ObserverSite& observer);
+void MoonApparent(PositionState& s, const ObserverSite& observer);
 
-// The reductions.
-double Obliquity(double jdTt);  // mean obliquity, radians; also cached in the state
-void Nutation(double jdTt);     // Δψ and Δε into the state
-void ApplyNutation(Vector& v, double jdTt);
+// The reductions.  Those given a state keep what they compute in it and reuse it for the same
+// instant; the forms without one are for a single use.
+double Obliquity(PositionState& s, double jdTt);  // mean obliquity, radians
+double Obliquity(double jdTt);
+void Nutation(PositionState& s, double jdTt);     // Δψ and Δε into the state
+void ApplyNutation(PositionState& s, Vector& v, double jdTt);
 // direction +1: from the equinox of jdTt to J2000; −1: from J2000 to the equinox of jdTt.
+void Precess(PositionState& s, Vector& v, double jdTt, int direction);
 void Precess(Vector& v, double jdTt, int direction);
 // Local apparent sidereal time in seconds of time [0, 86400) for UT and east longitude (degrees).
+double SiderealTime(PositionState& s, double jdUt, double longitudeDegrees);
 double SiderealTime(double jdUt, double longitudeDegrees);
 // Degrees to add to a true altitude (degrees) for the fixed atmosphere.
 double Refraction(double altitudeDegrees);

@@ -7,10 +7,11 @@
 //   rise +1.0 with set −1.0: it stays below;
 //   0.0 for one event whose refinement did not settle; −1.0 for a twilight instant not found.
 //
-// Threads: the library keeps its working state (the observer, the last computed positions)
-// in process-wide variables.  Call it from one thread at a time, and do not call back into it
-// from the window that receives AstroCalcMonth's progress messages.  Builds without NDEBUG
-// stop with a message when a call overlaps another one.
+// Threads: the observer AstroSetup sets is kept for the process, as the calls after it compute
+// for it; every call works on its own copy of it and keeps no other state.  Call the library
+// from one thread at a time, and do not call back into it from the window that receives
+// AstroCalcMonth's progress messages.  Builds without NDEBUG stop with a message when a call
+// overlaps another one.
 #include "platform/export/export.h"
 #include "platform/windows/types.h"
 

@@ -128,8 +128,7 @@ double Argument(double c0, double c1, double c2, double c3, double t) {
 
 }  // namespace
 
-void Nutation(double jdTt) {
-  PositionState& s = Position();
+void Nutation(PositionState& s, double jdTt) {
   if (jdTt == s.nutationJdTt) return;
   const double t = (jdTt - kJ2000) / 36525.0;
   const double l = Argument(485866.733, 1717915922.633, 31.31, 0.064, t);
@@ -157,10 +156,9 @@ void Nutation(double jdTt) {
   s.nutationObliquityRadians = obliquity * 0.0001 * kRadiansPerArcsecond;
 }
 
-void ApplyNutation(Vector& v, double jdTt) {
-  const double eps = Obliquity(jdTt);
-  Nutation(jdTt);
-  const PositionState& s = Position();
+void ApplyNutation(PositionState& s, Vector& v, double jdTt) {
+  const double eps = Obliquity(s, jdTt);
+  Nutation(s, jdTt);
   const double dpsi = s.nutationLongitudeRadians;
   const double epsTrue = eps + s.nutationObliquityRadians;
   // Equator of date to the mean ecliptic, along it by Δψ, back to the true equator.

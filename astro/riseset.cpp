@@ -5,13 +5,9 @@
 #include <vector>
 
 #include "astro/brent.h"
-#include "astro/ephemeris.h"
 
 namespace korvel::astro {
 namespace {
-
-ObserverSite g_site;
-HorizonEstimate g_estimate;
 
 constexpr double kSettled = 1e-5;  // days
 constexpr int kRefinePassLimit = 10;
@@ -22,7 +18,13 @@ constexpr double kCrossingTolerance = 0.0001;  // degrees
 constexpr double kSunUpAltitude = -0.24085;
 constexpr double kMoonUpAltitude = -0.225;
 
-double Altitude(Body body, double jdUt) { return EvaluateBody(body, jdUt); }
+// The observer and the evaluation context one search works with.
+struct Sky {
+  const ObserverSite& site;
+  EvaluationContext& c;
+  double Altitude(Body body, double jdUt) const { return EvaluateBody(site, c, body, jdUt); }
+  double Margin(Body body, double jdUt) const { return HorizonMargin(site, c, body, jdUt); }
+};
 
 // Brings a day angle into [0, 2π] once, moving the date with it.
 void Normalise(double& angle, double& date) {
@@ -35,73 +37,82 @@ void Normalise(double& angle, double& date) {
   }
 }
 
-// One limb of the refinement (rise or set) from its estimate; 0.0 when it does not settle.
-double RefineEvent(Body body, double transitJd, double angle, bool rise) {
+// One limb of the refinement (rise or set) from its estimate.
+Instant RefineEvent(const Sky& sky, Body body, double transitJd, double angle, bool rise) {
+  const HorizonEstimate& estimate = sky.c.estimate;
   double date = DayStart(transitJd);
   Normalise(angle, date);
   double t1 = date + angle / kTwoPi;
   int passes = 0;
   for (;;) {
     const double t0 = t1;
-    EvaluateBody(body, t0);
-    t1 = date + (rise ? g_estimate.rise : g_estimate.set) / kTwoPi;
-    // An evaluation that sees no crossing gives no instant; following its marker would
-    // "settle" on a time a day and a half off.
-    if (!g_estimate.hasEvents) return 0.0;
+    sky.Altitude(body, t0);
+    // An evaluation that sees no crossing gives no instant; following it would "settle" on a
+    // time a day and a half off.
+    if (!estimate.hasEvents) return Instant::Unsettled();
+    t1 = date + (rise ? estimate.rise : estimate.set) / kTwoPi;
     if (rise && t1 > transitJd) {
       date -= 1.0;
-      t1 = date + g_estimate.rise / kTwoPi;
+      t1 = date + estimate.rise / kTwoPi;
     } else if (!rise && t1 < transitJd) {
       date += 1.0;
-      t1 = date + g_estimate.set / kTwoPi;
+      t1 = date + estimate.set / kTwoPi;
     }
-    if (++passes >= kRefinePassLimit) return 0.0;
-    if (std::fabs(t1 - t0) <= kSettled) return t1;
+    if (++passes >= kRefinePassLimit) return Instant::Unsettled();
+    if (std::fabs(t1 - t0) <= kSettled) return Instant::At(t1);
   }
 }
 
 // Per day step of the day and month tables: what the refinement found.
 struct DayStep {
-  double transit = -1.0;
+  Instant transit;
   bool twilightComputed = false;
-  bool twilightFound = false;
-  double begin = 0.0, end = 0.0;
+  Twilight twilight;
+};
+
+// The rise and set a day's refinement starts from: those of the day before, the bounds of an
+// up-all-day day, or none.
+struct Hints {
+  Instant rise, set;
 };
 
 // Hints move on by a day; an event that did not settle leaves no hint, so the next refinement
-// starts from its own instant rather than from the marker.
-void AdvanceHints(double& rise, double& set) {
-  rise = rise > 0.0 ? rise + 1.0 : 0.0;
-  set = set > 0.0 ? set + 1.0 : 0.0;
+// starts from its own instant.
+void AdvanceHints(Hints& h) {
+  for (Instant* hint : {&h.rise, &h.set})
+    *hint = hint->found() ? Instant::At(hint->jd + 1.0) : Instant::None();
 }
 
 // The Sun pass step shared by the day and month tables.
-DayStep SunStep(double t, double& hintRise, double& hintSet) {
+DayStep SunStep(const Sky& sky, double t, Hints& hints) {
   DayStep step;
-  step.transit = RefineRiseSet(Body::Sun, t, hintRise, hintSet);
-  if (step.transit >= 0.0) {
-    if (hintRise > 0.0 && hintSet > 0.0) {
+  const Passage passage = RefineRiseSet(sky.site, sky.c, Body::Sun, t, hints.rise, hints.set);
+  hints.rise = passage.rise;
+  hints.set = passage.set;
+  if (passage.HasCrossing()) {
+    step.transit = passage.transit;
+    if (hints.rise.found() && hints.set.found()) {
       step.twilightComputed = true;
-      step.twilightFound = FindTwilight(hintRise, hintSet, step.begin, step.end);
+      step.twilight = FindTwilight(sky.site, sky.c, hints.rise.jd, hints.set.jd);
     }
     return step;
   }
-  if (Altitude(Body::Sun, t) > kSunUpAltitude) {
-    hintRise = DayStart(t);
-    hintSet = hintRise + 1.0;
-    step.transit = DayStart(t) + 0.5;
+  if (sky.Altitude(Body::Sun, t) > kSunUpAltitude) {
+    hints.rise = Instant::At(DayStart(t));
+    hints.set = Instant::At(DayStart(t) + 1.0);
+    step.transit = Instant::At(DayStart(t) + 0.5);
   } else {
     step.twilightComputed = true;
-    step.twilightFound = FindTwilight(t, t, step.begin, step.end);
+    step.twilight = FindTwilight(sky.site, sky.c, t, t);
   }
   return step;
 }
 
 // How far the body's true topocentric centre is above the altitude at which its upper limb
 // touches the horizon (34′ of refraction and the semidiameter below it), degrees.
-double AboveLimbAltitude(Body body, double jdUt) {
-  EvaluateBody(body, jdUt);
-  const PositionState& s = Position();
+double AboveLimbAltitude(const Sky& sky, Body body, double jdUt) {
+  sky.Altitude(body, jdUt);
+  const PositionState& s = sky.c.position;
   double limb = -34.0 / 60.0 - 16.0 / 60.0;
   if (body == Body::Moon) {
     const double parallax = std::asin(1.0 / (kEarthRadiiPerAu * s.moonDistanceAu));
@@ -129,58 +140,63 @@ double Zero(F&& fn, double t0, double f0, double t1, double f1) {
   return t1;
 }
 
-double Crossing(Body body, double t0, double f0, double t1, double f1) {
-  return Zero([body](double t) { return AboveLimbAltitude(body, t); }, t0, f0, t1, f1);
+double Crossing(const Sky& sky, Body body, double t0, double f0, double t1, double f1) {
+  return Zero([&sky, body](double t) { return AboveLimbAltitude(sky, body, t); }, t0, f0, t1, f1);
 }
 
 // The rise and set that belong to a transit: the last rise in the half day before it and the
-// first set in the half day after it, scanning hour by hour; −1.0 for one that does not happen.
+// first set in the half day after it, scanning hour by hour; not found when it does not happen.
 // Used when the estimate made at the transit sees no crossing: near the polar circles the
 // Moon's declination changes so fast that it may still rise or set a few hours away from it.
-bool ScanAroundTransit(Body body, double transit, double& rise, double& set) {
-  rise = set = -1.0;
-  double t0 = transit - 0.5, f0 = AboveLimbAltitude(body, t0);
+bool ScanAroundTransit(const Sky& sky, Body body, double transit, Instant& rise, Instant& set) {
+  rise = set = Instant::None();
+  double t0 = transit - 0.5, f0 = AboveLimbAltitude(sky, body, t0);
   for (int hour = 1; hour <= 24; ++hour) {
     const double t1 = transit - 0.5 + hour / 24.0;
-    const double f1 = AboveLimbAltitude(body, t1);
+    const double f1 = AboveLimbAltitude(sky, body, t1);
     if (f0 < 0.0 && f1 >= 0.0 && t0 < transit) {
-      rise = Crossing(body, t0, f0, t1, f1);
-      if (rise > transit) rise = -1.0;
-    } else if (f0 >= 0.0 && f1 < 0.0 && t1 > transit && set < 0.0) {
-      set = Crossing(body, t0, f0, t1, f1);
-      if (set < transit) set = -1.0;
+      const double at = Crossing(sky, body, t0, f0, t1, f1);
+      rise = at > transit ? Instant::None() : Instant::At(at);
+    } else if (f0 >= 0.0 && f1 < 0.0 && t1 > transit && !set.found()) {
+      const double at = Crossing(sky, body, t0, f0, t1, f1);
+      set = at < transit ? Instant::None() : Instant::At(at);
     }
     t0 = t1;
     f0 = f1;
   }
-  return rise >= 0.0 || set >= 0.0;
+  return rise.found() || set.found();
 }
 
 // The Moon pass step: when there is no transit with a crossing, the Moon may still rise or set
 // within the day, or else be up all day.
-double MoonStep(double t, double& hintRise, double& hintSet) {
-  double transitWithoutCrossing = -1.0;
-  double r = RefineRiseSet(Body::Moon, t, hintRise, hintSet, &transitWithoutCrossing);
-  double rise = -1.0, set = -1.0;
-  if (r >= 0.0) {
+Instant MoonStep(const Sky& sky, double t, Hints& hints) {
+  const Passage passage = RefineRiseSet(sky.site, sky.c, Body::Moon, t, hints.rise, hints.set);
+  hints.rise = passage.rise;
+  hints.set = passage.set;
+  Instant rise, set;
+  if (passage.HasCrossing()) {
     // A rise or set whose refinement did not settle is looked for around its transit instead.
-    if ((hintRise == 0.0 || hintSet == 0.0) && ScanAroundTransit(Body::Moon, r, rise, set)) {
-      if (hintRise == 0.0 && rise >= 0.0) hintRise = rise;
-      if (hintSet == 0.0 && set >= 0.0) hintSet = set;
+    const bool riseUnsettled = hints.rise.outcome == Outcome::NotSettled;
+    const bool setUnsettled = hints.set.outcome == Outcome::NotSettled;
+    if ((riseUnsettled || setUnsettled) &&
+        ScanAroundTransit(sky, Body::Moon, passage.transit.jd, rise, set)) {
+      if (riseUnsettled && rise.found()) hints.rise = rise;
+      if (setUnsettled && set.found()) hints.set = set;
     }
-    return r;
+    return passage.transit;
   }
-  const double centre = transitWithoutCrossing >= 0.0 ? transitWithoutCrossing : t;
-  if (ScanAroundTransit(Body::Moon, centre, rise, set)) {
-    hintRise = rise;
-    hintSet = set;
-    r = centre;
-  } else if (Altitude(Body::Moon, std::floor(t - 0.5) + 1.0) > kMoonUpAltitude) {
-    hintRise = DayStart(t);
-    hintSet = hintRise + 1.0;
-    r = DayStart(t) + 0.5;
+  const double centre = passage.transit.found() ? passage.transit.jd : t;
+  if (ScanAroundTransit(sky, Body::Moon, centre, rise, set)) {
+    hints.rise = rise;
+    hints.set = set;
+    return Instant::At(centre);
   }
-  return r;
+  if (sky.Altitude(Body::Moon, std::floor(t - 0.5) + 1.0) > kMoonUpAltitude) {
+    hints.rise = Instant::At(DayStart(t));
+    hints.set = Instant::At(DayStart(t) + 1.0);
+    return Instant::At(DayStart(t) + 0.5);
+  }
+  return Instant::None();
 }
 
 // The fallback search of the day table.  The transit-based refinement does not see a crossing
@@ -270,15 +286,15 @@ Crossings SearchCrossings(F&& fn, double from, double to, double maxRate) {
 
 // Replaces a day output by what the fallback found: its first crossing of the kind, or none
 // when the body crossed the other way only.  A day without any crossing keeps what it had.
-void TakeCrossing(double* out, const Crossings& found, bool up) {
+void TakeCrossing(Instant* out, const Crossings& found, bool up) {
   if (out == nullptr || !found.any()) return;
   const std::vector<double>& kind = up ? found.up : found.down;
-  *out = kind.empty() ? 0.0 : kind.front();
+  *out = kind.empty() ? Instant::None() : Instant::At(kind.front());
 }
 
 // Altitude rates: the Earth's turn seen at the latitude plus the body's own motion.
-double MaxAltitudeRate(double declinationRate) {
-  const double turn = 360.9856 * std::cos(g_site.latitudeDegrees / kDegreesPerRadian);
+double MaxAltitudeRate(const Sky& sky, double declinationRate) {
+  const double turn = 360.9856 * std::cos(sky.site.latitudeDegrees / kDegreesPerRadian);
   return 1.1 * (std::fabs(turn) + declinationRate);
 }
 
@@ -287,65 +303,68 @@ double MaxAltitudeRate(double declinationRate) {
 // the latitude allows such a culmination at all; for the Sun the last evaluation of the day
 // table's Sun pass (within 2 days of the day's middle) serves, so mid-latitude days cost
 // nothing more.
-bool MayGraze(Body body, double jd, double target, double margin, bool afterSunPass = true) {
+bool MayGraze(const Sky& sky, Body body, double jd, double target, double margin,
+              bool afterSunPass = true) {
   const double maxDec = body == Body::Sun ? kSunMaxDeclination : kMoonMaxDeclination;
-  const double lat = g_site.latitudeDegrees;
+  const double lat = sky.site.latitudeDegrees;
   if (!CulminationNear(lat, -maxDec, maxDec, target, margin)) return false;
   const double rate = body == Body::Sun ? kSunDeclinationRate : kMoonDeclinationRate;
   double days = 0.5;
-  if (body != Body::Sun || Estimate().body != Body::Sun || !afterSunPass) {
-    EvaluateBody(body, jd + 0.5);
+  if (body != Body::Sun || sky.c.estimate.body != Body::Sun || !afterSunPass) {
+    sky.Altitude(body, jd + 0.5);
   } else {
     days = 2.0;
   }
-  const double dec = Position().declinationRadians * kDegreesPerRadian;
+  const double dec = sky.c.position.declinationRadians * kDegreesPerRadian;
   return CulminationNear(lat, dec - rate * days, dec + rate * days, target, margin);
 }
 
-void FallbackSun(double jd, double* sunRise, double* sunSet, double* twilightBegin,
-                 double* twilightEnd) {
-  const double rate = MaxAltitudeRate(kSunDeclinationRate);
+// A null output is not wanted: its search is not run.
+void FallbackSun(const Sky& sky, double jd, Instant* sunRise, Instant* sunSet,
+                 Instant* twilightBegin, Instant* twilightEnd) {
+  const double rate = MaxAltitudeRate(sky, kSunDeclinationRate);
   if ((sunRise != nullptr || sunSet != nullptr) &&
-      MayGraze(Body::Sun, jd, kSunHorizonAltitude, kGrazeMargin)) {
+      MayGraze(sky, Body::Sun, jd, kSunHorizonAltitude, kGrazeMargin)) {
     const Crossings f = SearchCrossings(
-        [](double t) { return HorizonMargin(Body::Sun, t); }, jd, jd + 1.0, rate);
+        [&sky](double t) { return sky.Margin(Body::Sun, t); }, jd, jd + 1.0, rate);
     TakeCrossing(sunRise, f, true);
     TakeCrossing(sunSet, f, false);
   }
-  const double twilight = g_site.twilightAltitudeDegrees;
+  const double twilight = sky.site.twilightAltitudeDegrees;
   if ((twilightBegin != nullptr || twilightEnd != nullptr) &&
-      MayGraze(Body::Sun, jd, twilight, kTwilightGrazeMargin)) {
+      MayGraze(sky, Body::Sun, jd, twilight, kTwilightGrazeMargin)) {
     const Crossings f = SearchCrossings(
-        [twilight](double t) { return Altitude(Body::Sun, t) - twilight; }, jd, jd + 1.0, rate);
+        [&sky, twilight](double t) { return sky.Altitude(Body::Sun, t) - twilight; }, jd,
+        jd + 1.0, rate);
     TakeCrossing(twilightBegin, f, true);
     TakeCrossing(twilightEnd, f, false);
   }
 }
 
-void FallbackMoon(double jd, double* moonRise, double* moonSet) {
+void FallbackMoon(const Sky& sky, double jd, Instant* moonRise, Instant* moonSet) {
   if ((moonRise == nullptr && moonSet == nullptr) ||
-      !MayGraze(Body::Moon, jd, kMoonHorizonAltitude, kGrazeMargin))
+      !MayGraze(sky, Body::Moon, jd, kMoonHorizonAltitude, kGrazeMargin))
     return;
   const Crossings f =
-      SearchCrossings([](double t) { return HorizonMargin(Body::Moon, t); }, jd, jd + 1.0,
-                      MaxAltitudeRate(kMoonDeclinationRate));
+      SearchCrossings([&sky](double t) { return sky.Margin(Body::Moon, t); }, jd, jd + 1.0,
+                      MaxAltitudeRate(sky, kMoonDeclinationRate));
   TakeCrossing(moonRise, f, true);
   TakeCrossing(moonSet, f, false);
 }
 
 // A month list holds the crossings the fallback search finds in each local day of its span in
 // place of what the refinement put there, as the day table does (rise and set lists; twilight
-// pairs are left as they are).  A day without any crossing keeps its entries and markers.
+// pairs are left as they are).  A day without any crossing keeps its entries.
 template <typename List>
-void FallbackMonth(Body body, double firstDay, int days, List& ups, List& downs) {
+void FallbackMonth(const Sky& sky, Body body, double firstDay, int days, List& ups, List& downs) {
   const double target = body == Body::Sun ? kSunHorizonAltitude : kMoonHorizonAltitude;
   const double rate =
-      MaxAltitudeRate(body == Body::Sun ? kSunDeclinationRate : kMoonDeclinationRate);
+      MaxAltitudeRate(sky, body == Body::Sun ? kSunDeclinationRate : kMoonDeclinationRate);
   for (int k = 0; k < days; ++k) {
     const double d0 = firstDay + k;
-    if (!MayGraze(body, d0, target, kGrazeMargin, false)) continue;
-    const Crossings c =
-        SearchCrossings([body](double t) { return HorizonMargin(body, t); }, d0, d0 + 1.0, rate);
+    if (!MayGraze(sky, body, d0, target, kGrazeMargin, false)) continue;
+    const Crossings c = SearchCrossings([&sky, body](double t) { return sky.Margin(body, t); },
+                                        d0, d0 + 1.0, rate);
     if (!c.any()) continue;
     ups.DropWithin(d0, d0 + 1.0);
     downs.DropWithin(d0, d0 + 1.0);
@@ -354,121 +373,114 @@ void FallbackMonth(Body body, double firstDay, int days, List& ups, List& downs)
   }
 }
 
-// A hint that stands for no event: none (negative) or the bounds of an up-all-day UT day.
-bool IsMarker(double hint, double t) {
-  return hint < 0.0 || hint == DayStart(t) || hint == DayStart(t) + 1.0;
+// A hint that stands for no event: none, or the bounds of an up-all-day UT day.
+bool IsMarker(const Instant& hint, double t) {
+  return hint.outcome == Outcome::NotFound ||
+         (hint.found() && (hint.jd == DayStart(t) || hint.jd == DayStart(t) + 1.0));
 }
 
-void BoundHints(double t, double& hintRise, double& hintSet) {
-  if (hintRise < 0.0) hintRise = DayStart(t);
-  if (hintSet < 0.0) hintSet = DayStart(t) + 1.0;
+// A rise or set that does not happen that day stands for the bounds of the UT day.
+void BoundHints(double t, Hints& hints) {
+  if (hints.rise.outcome == Outcome::NotFound) hints.rise = Instant::At(DayStart(t));
+  if (hints.set.outcome == Outcome::NotFound) hints.set = Instant::At(DayStart(t) + 1.0);
 }
 
-void StoreInDay(double* out, double value, double jd) {
-  if (out != nullptr && value >= jd && value <= jd + 1.0) *out = value;  // NaN is never in
+bool WithinDay(const Instant& value, double jd) {
+  return value.found() && value.jd >= jd && value.jd <= jd + 1.0;  // NaN is never in
+}
+
+void StoreInDay(Instant* out, const Instant& value, double jd) {
+  if (out != nullptr && WithinDay(value, jd)) *out = value;
 }
 
 // One output of the day table.  A later event of the day replaces an earlier one, but the
 // day-bound marker of an up-all-day UT day does not replace a real event found for the day.
 class DayOutput {
  public:
-  DayOutput(double* out, double jd) : out_(out), jd_(jd) {}
-  void Store(double value, bool marker) {
+  DayOutput(Instant* out, double jd) : out_(out), jd_(jd) {}
+  void Store(const Instant& value, bool marker) {
     if (marker && real_) return;
-    if (out_ == nullptr || !(value >= jd_ && value <= jd_ + 1.0)) return;  // NaN is never in
+    if (out_ == nullptr || !WithinDay(value, jd_)) return;
     *out_ = value;
     real_ = real_ || !marker;
   }
 
  private:
-  double* out_;
+  Instant* out_;
   double jd_;
   bool real_ = false;
 };
 
-// A month list: consecutive events, at most `capacity`, with a 0.0 terminator after them.
+// A month list: consecutive events, at most `capacity`.
 class EventList {
  public:
   // Rise and set lists leave out an event already listed; twilight lists keep their pairs whole.
-  EventList(double* slots, int capacity, bool unique)
-      : slots_(slots), capacity_(capacity), unique_(unique) {}
-  // An event that did not settle (0.0) would read as the end of the list; it is left out, and
-  // so is an event already listed (found again from a neighbouring step).
-  void Append(double value) {
-    if (value == 0.0 || !std::isfinite(value) || count_ >= capacity_) return;
-    if (unique_)
-      for (int i = 0; i < count_; ++i)
-        if (std::fabs(slots_[i] - value) < 0.001) return;
-    slots_[count_++] = value;
+  EventList(std::vector<Instant>& events, int capacity, bool unique)
+      : events_(events), capacity_(capacity), unique_(unique) {}
+  // An event that did not settle is left out, and so is an event already listed (found again
+  // from a neighbouring step).  A twilight crossing not found keeps its place in its pair.
+  void Append(const Instant& value) {
+    if (value.outcome == Outcome::NotSettled || Full()) return;
+    if (value.found() && !std::isfinite(value.jd)) return;
+    if (unique_ && Listed(value)) return;
+    events_.push_back(value);
   }
   // An event the fallback search found goes among the others in time order, unless listed.
-  void Insert(double value) {
-    if (value == 0.0 || !std::isfinite(value) || count_ >= capacity_) return;
-    for (int i = 0; i < count_; ++i)
-      if (std::fabs(slots_[i] - value) < 0.001) return;
-    int at = count_++;
-    for (; at > 0 && slots_[at - 1] > value; --at) slots_[at] = slots_[at - 1];
-    slots_[at] = value;
+  void Insert(double jd) {
+    const Instant value = Instant::At(jd);
+    if (!std::isfinite(jd) || Full() || Listed(value)) return;
+    auto at = events_.end();
+    while (at != events_.begin() && (at - 1)->found() && (at - 1)->jd > jd) --at;
+    events_.insert(at, value);
   }
   // Drops the events within [from, to] (for the fallback search's own).
   void DropWithin(double from, double to) {
-    int kept = 0;
-    for (int i = 0; i < count_; ++i)
-      if (!(slots_[i] >= from && slots_[i] <= to)) slots_[kept++] = slots_[i];
-    count_ = kept;
+    std::erase_if(events_, [&](const Instant& e) {
+      return e.found() && e.jd >= from && e.jd <= to;
+    });
   }
-  int count() const { return count_; }
-  double at(int i) const { return slots_[i]; }
-  void DropLast() { --count_; }
-  void Terminate() { slots_[count_] = 0.0; }
+  int count() const { return static_cast<int>(events_.size()); }
+  const Instant& at(int i) const { return events_[static_cast<size_t>(i)]; }
+  void DropLast() { events_.pop_back(); }
 
  private:
-  double* slots_;
+  bool Full() const { return count() >= capacity_; }
+  bool Listed(const Instant& value) const {
+    return std::any_of(events_.begin(), events_.end(), [&](const Instant& e) {
+      return e.found() && value.found() && std::fabs(e.jd - value.jd) < 0.001;
+    });
+  }
+
+  std::vector<Instant>& events_;
   int capacity_;
   bool unique_;
-  int count_ = 0;
 };
 
-}  // namespace
-
-ObserverSite& Site() { return g_site; }
-HorizonEstimate& Estimate() { return g_estimate; }
-
-void SetupSite(double latitudeDegrees, double longitudeDegrees, double heightMetres,
-               double twilightAltitudeDegrees) {
-  g_site.latitudeDegrees = latitudeDegrees;
-  g_site.longitudeDegrees = longitudeDegrees;
-  g_site.heightMetres = heightMetres;
-  g_site.twilightAltitudeDegrees = twilightAltitudeDegrees;
-  const double phi = latitudeDegrees / kDegreesPerRadian;
-  const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
-  const double flat = (1.0 - kEarthFlattening) * (1.0 - kEarthFlattening);
-  const double q = 1.0 / std::sqrt(cosPhi * cosPhi + flat * sinPhi * sinPhi);
-  const double a = kEarthEquatorialRadiusM * q + heightMetres;
-  const double b = kEarthEquatorialRadiusM * flat * q + heightMetres;
-  const double rho = std::sqrt(a * a * cosPhi * cosPhi + b * b * sinPhi * sinPhi);
-  double geocentric = std::acos(std::fmin(1.0, a * cosPhi / rho)) * kDegreesPerRadian;
-  if (phi < 0.0) geocentric = -geocentric;
-  g_site.geocentricLatitudeDegrees = geocentric;
-  g_site.geocentricRadius = rho / kEarthEquatorialRadiusM;
+// Whether a night's end found from one day lies after the next night's beginning (the same
+// night found twice); a crossing not found lies before any found one.
+bool EndsAfter(const Instant& end, const Instant& begin) {
+  return end.found() && (!begin.found() || end.jd > begin.jd);
 }
 
-double DayStart(double jd) { return std::floor(jd - 0.5) + 0.5; }
-double LocalMeanNoon(double jd) { return std::floor(jd - 0.5) + 1.0 - g_site.longitudeDegrees / 360.0; }
-
-void RunHorizonEstimate(double jdUt, double siderealRadians, double rightAscensionRadians,
-                        double declinationRadians, double raRate, double decRate) {
-  HorizonEstimate& e = g_estimate;
-  e.rise = e.set = -10.0;
+// The horizon estimate for the body the context has just evaluated.
+void RunHorizonEstimate(const ObserverSite& site, EvaluationContext& c) {
+  const PositionState& s = c.position;
+  HorizonEstimate& e = c.estimate;
+  e.rise = e.set = 0.0;
   e.hasEvents = false;
+  const double jdUt = s.jdUt;
+  const double rightAscensionRadians = s.estimateRightAscensionRadians;
+  const double declinationRadians = s.estimateDeclinationRadians;
+  const double raRate = s.rightAscensionRateRadiansPerDay;
+  const double decRate = s.declinationRateRadiansPerDay;
   const double x = (jdUt - DayStart(jdUt)) * kTwoPi;
-  double hourAngle = siderealRadians - rightAscensionRadians;
+  double hourAngle = s.siderealRadians - rightAscensionRadians;
   if (hourAngle > kPi) hourAngle -= kTwoPi;
   if (hourAngle < -kPi) hourAngle += kTwoPi;
   const double k = 1.0 / (1.00273790934 - raRate / kTwoPi);
   e.transit = x - hourAngle * k;
 
-  const double phi = g_site.latitudeDegrees / kDegreesPerRadian;
+  const double phi = site.latitudeDegrees / kDegreesPerRadian;
   const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
   const double cosDec = std::cos(declinationRadians), sinDec = std::sin(declinationRadians);
 
@@ -477,7 +489,7 @@ void RunHorizonEstimate(double jdUt, double siderealRadians, double rightAscensi
     n = -0.014543897651582658;  // cos 90°50′: refraction 34′ and semidiameter 16′
   } else {
     // Equatorial horizontal parallax; the limb is at −34′ less the semidiameter, plus parallax.
-    const double parallax = std::asin(1.0 / (kEarthRadiiPerAu * Position().moonDistanceAu));
+    const double parallax = std::asin(1.0 / (kEarthRadiiPerAu * s.moonDistanceAu));
     n = std::sin(0.7274924 * parallax - 0.009890199094634533 - 3.874e-7);
   }
   const double sinAltitude = sinPhi * sinDec + cosPhi * cosDec * std::cos(hourAngle);
@@ -495,157 +507,186 @@ void RunHorizonEstimate(double jdUt, double siderealRadians, double rightAscensi
   e.set = x - k * (1.0 - z) * (hourAngle - h0);
 }
 
-double HorizonMargin(Body body, double jdUt) {
-  EvaluateBody(body, jdUt);
-  return g_estimate.marginDegrees;
+}  // namespace
+
+double DayStart(double jd) { return std::floor(jd - 0.5) + 0.5; }
+double LocalMeanNoon(const ObserverSite& observer, double jd) {
+  return std::floor(jd - 0.5) + 1.0 - observer.longitudeDegrees / 360.0;
 }
 
-double EvaluateBody(Body body, double jdUt) {
-  SetInstant(jdUt);
-  EarthPosition(Position().jdTt);
+double EvaluateBody(const ObserverSite& observer, EvaluationContext& c, Body body, double jdUt) {
+  PositionState& s = c.position;
+  SetInstant(s, jdUt);
+  EarthPosition(s, s.jdTt);
   if (body == Body::Sun)
-    SunApparent();
+    SunApparent(s, observer);
   else
-    MoonApparent();
-  return Position().altitudeDegrees;
+    MoonApparent(s, observer);
+  c.estimate.body = body;
+  RunHorizonEstimate(observer, c);
+  return s.altitudeDegrees;
 }
 
-double RefineRiseSet(Body body, double t, double& riseHint, double& setHint,
-                     double* transitWithoutCrossing) {
-  const double start = (riseHint > 0.0 && setHint > 0.0) ? 0.5 * (riseHint + setHint) : t;
-  riseHint = setHint = -1.0;
+double HorizonMargin(const ObserverSite& observer, EvaluationContext& c, Body body, double jdUt) {
+  EvaluateBody(observer, c, body, jdUt);
+  return c.estimate.marginDegrees;
+}
+
+Passage RefineRiseSet(const ObserverSite& observer, EvaluationContext& c, Body body, double t,
+                      Instant previousRise, Instant previousSet) {
+  const Sky sky{observer, c};
+  const double start = (previousRise.found() && previousSet.found())
+                           ? 0.5 * (previousRise.jd + previousSet.jd)
+                           : t;
+  Passage passage;
   double date = DayStart(t);
 
   double t1 = start;
   int passes = 0;
   for (;;) {
     const double t0 = t1;
-    EvaluateBody(body, t0);
-    double transit = g_estimate.transit;
+    sky.Altitude(body, t0);
+    double transit = c.estimate.transit;
     Normalise(transit, date);
     t1 = date + transit / kTwoPi;
-    if (++passes >= kRefinePassLimit) return -1.0;
+    if (++passes >= kRefinePassLimit) {
+      passage.transit = Instant::Unsettled();
+      return passage;
+    }
     if (std::fabs(t1 - t0) <= kSettled) break;
   }
   const double transitJd = t1;
-  const HorizonEstimate last = g_estimate;
-  if (!last.hasEvents) {
-    if (transitWithoutCrossing != nullptr) *transitWithoutCrossing = transitJd;
-    return -1.0;
-  }
-
-  riseHint = RefineEvent(body, transitJd, last.rise, true);
-  setHint = RefineEvent(body, transitJd, last.set, false);
-  return transitJd;
+  passage.transit = Instant::At(transitJd);
+  const HorizonEstimate last = c.estimate;
+  if (!last.hasEvents) return passage;
+  passage.crosses = true;
+  passage.rise = RefineEvent(sky, body, transitJd, last.rise, true);
+  passage.set = RefineEvent(sky, body, transitJd, last.set, false);
+  return passage;
 }
 
-double FindAltitudeCrossing(double t0, double dt) {
-  const double target = g_site.twilightAltitudeDegrees;
-  double a0 = Altitude(Body::Sun, t0);
+Instant FindAltitudeCrossing(const ObserverSite& observer, EvaluationContext& c, double t0,
+                             double dt) {
+  const Sky sky{observer, c};
+  const double target = observer.twilightAltitudeDegrees;
+  double a0 = sky.Altitude(Body::Sun, t0);
   double t1 = t0 + dt;
-  double a1 = Altitude(Body::Sun, t1);
-  if (std::fabs(a1 - target) <= kCrossingTolerance) return t1;
+  double a1 = sky.Altitude(Body::Sun, t1);
+  if (std::fabs(a1 - target) <= kCrossingTolerance) return Instant::At(t1);
   for (int steps = 1;; ++steps) {
     double s = (target - a1) * (t1 - t0) / (a1 - a0);
     if (std::fabs(s) > 0.1) s = std::copysign(0.1, s);
     const double t2 = t1 + s;
-    const double a2 = Altitude(Body::Sun, t2);
+    const double a2 = sky.Altitude(Body::Sun, t2);
     t0 = t1;
     a0 = a1;
     t1 = t2;
     a1 = a2;
     // Equal altitudes give no secant; the search has failed rather than wandered off.
-    if (steps >= kCrossingStepLimit || !std::isfinite(t2)) return -1.0;
-    if (std::fabs(a2 - target) <= kCrossingTolerance) return t2;
+    if (steps >= kCrossingStepLimit || !std::isfinite(t2)) return Instant::None();
+    if (std::fabs(a2 - target) <= kCrossingTolerance) return Instant::At(t2);
   }
 }
 
-bool FindTwilight(double rise, double set, double& begin, double& end) {
-  begin = end = 0.0;
-  const double target = g_site.twilightAltitudeDegrees;
+Twilight FindTwilight(const ObserverSite& observer, EvaluationContext& c, double rise,
+                      double set) {
+  const Sky sky{observer, c};
+  Twilight twilight;
+  const double target = observer.twilightAltitudeDegrees;
+  // rise and set may be the exported all-day numbers (±1) instead of instants; a crossing found
+  // from them before JD 0 counts as none.
+  auto usable = [](const Instant& i) { return i.found() && i.jd >= 0.0; };
   if (rise != set) {
-    begin = FindAltitudeCrossing(rise, -0.05);
-    end = FindAltitudeCrossing(set, 0.05);
-    if (begin < 0.0) begin = DayStart(rise);
-    if (end < 0.0) end = DayStart(rise) + 1.0;
-    return true;
+    twilight.reached = true;
+    twilight.begin = FindAltitudeCrossing(observer, c, rise, -0.05);
+    twilight.end = FindAltitudeCrossing(observer, c, set, 0.05);
+    if (!usable(twilight.begin)) twilight.begin = Instant::At(DayStart(rise));
+    if (!usable(twilight.end)) twilight.end = Instant::At(DayStart(rise) + 1.0);
+    return twilight;
   }
   const double tmax = BrentMinimum(rise - 0.51, rise + 0.51, 0.0001,
-                                   [](double t) { return -Altitude(Body::Sun, t); });
-  if (Altitude(Body::Sun, tmax) < target) {
-    begin = end = -1.0;
-    return false;
+                                   [&sky](double t) { return -sky.Altitude(Body::Sun, t); });
+  if (sky.Altitude(Body::Sun, tmax) < target) return twilight;
+  twilight.reached = true;
+  const double tmin = BrentMinimum(tmax - 1.0, tmax, 0.0001,
+                                   [&sky](double t) { return sky.Altitude(Body::Sun, t); });
+  if (sky.Altitude(Body::Sun, tmin) > target) {
+    twilight.begin = Instant::At(DayStart(tmax));
+    twilight.end = Instant::At(DayStart(tmax) + 1.0);
+    return twilight;
   }
-  const double tmin =
-      BrentMinimum(tmax - 1.0, tmax, 0.0001, [](double t) { return Altitude(Body::Sun, t); });
-  if (Altitude(Body::Sun, tmin) > target) {
-    begin = DayStart(tmax);
-    end = begin + 1.0;
-    return true;
-  }
-  begin = FindAltitudeCrossing(tmax - 0.25, -0.0001);
+  twilight.begin = FindAltitudeCrossing(observer, c, tmax - 0.25, -0.0001);
   // Mirror the morning crossing about the maximum; without one, start a quarter day after it.
-  const double eveningStart = begin >= 0.0 ? tmax + (tmax - begin) : tmax + 0.25;
-  end = FindAltitudeCrossing(eveningStart, 0.0001);
-  return true;
+  const double eveningStart =
+      usable(twilight.begin) ? tmax + (tmax - twilight.begin.jd) : tmax + 0.25;
+  twilight.end = FindAltitudeCrossing(observer, c, eveningStart, 0.0001);
+  return twilight;
 }
 
-void CalcDay(double jd, double* sunRise, double* sunSet, double* moonRise, double* moonSet,
-             double* twilightBegin, double* twilightEnd) {
-  for (double* out : {sunRise, sunSet, moonRise, moonSet, twilightBegin, twilightEnd})
-    if (out != nullptr) *out = 0.0;
+DayEvents CalcDay(const ObserverSite& observer, EvaluationContext& c, double jd,
+                  const DayWanted& wanted) {
+  const Sky sky{observer, c};
+  DayEvents day;
+  Instant* sunRise = wanted.sunRise ? &day.sunRise : nullptr;
+  Instant* sunSet = wanted.sunSet ? &day.sunSet : nullptr;
+  Instant* moonRise = wanted.moonRise ? &day.moonRise : nullptr;
+  Instant* moonSet = wanted.moonSet ? &day.moonSet : nullptr;
+  Instant* twilightBegin = wanted.twilightBegin ? &day.twilightBegin : nullptr;
+  Instant* twilightEnd = wanted.twilightEnd ? &day.twilightEnd : nullptr;
   double prev = 0.0;
   DayOutput sunRiseOut(sunRise, jd), sunSetOut(sunSet, jd);
   DayOutput moonRiseOut(moonRise, jd), moonSetOut(moonSet, jd);
 
-  const double start = std::floor(jd - 1.5) + 1.0 - g_site.longitudeDegrees / 360.0;
-  double hintRise = start, hintSet = start;
+  const double start = std::floor(jd - 1.5) + 1.0 - observer.longitudeDegrees / 360.0;
+  Hints hints{Instant::At(start), Instant::At(start)};
   for (int i = 0; i < 3; ++i) {
     const double t = start + i;
-    const DayStep step = SunStep(t, hintRise, hintSet);
-    if (step.transit < 0.0) {
+    const DayStep step = SunStep(sky, t, hints);
+    if (!step.transit.found()) {
       // Down all day: only the twilight, if any, belongs to the day.
       if (step.twilightComputed) {
-        StoreInDay(twilightBegin, step.begin, jd);
-        StoreInDay(twilightEnd, step.end, jd);
+        StoreInDay(twilightBegin, step.twilight.begin, jd);
+        StoreInDay(twilightEnd, step.twilight.end, jd);
       }
       continue;
     }
-    if (std::fabs(step.transit - prev) < 0.01) continue;
-    const bool riseMarker = IsMarker(hintRise, t), setMarker = IsMarker(hintSet, t);
-    BoundHints(t, hintRise, hintSet);
-    sunRiseOut.Store(hintRise, riseMarker);
-    sunSetOut.Store(hintSet, setMarker);
+    if (std::fabs(step.transit.jd - prev) < 0.01) continue;
+    const bool riseMarker = IsMarker(hints.rise, t), setMarker = IsMarker(hints.set, t);
+    BoundHints(t, hints);
+    sunRiseOut.Store(hints.rise, riseMarker);
+    sunSetOut.Store(hints.set, setMarker);
     if (step.twilightComputed) {
-      StoreInDay(twilightBegin, step.begin, jd);
-      StoreInDay(twilightEnd, step.end, jd);
+      StoreInDay(twilightBegin, step.twilight.begin, jd);
+      StoreInDay(twilightEnd, step.twilight.end, jd);
     }
-    prev = step.transit;
-    AdvanceHints(hintRise, hintSet);
+    prev = step.transit.jd;
+    AdvanceHints(hints);
   }
-  if (std::isfinite(jd)) FallbackSun(jd, sunRise, sunSet, twilightBegin, twilightEnd);
+  if (std::isfinite(jd)) FallbackSun(sky, jd, sunRise, sunSet, twilightBegin, twilightEnd);
 
   // The Moon's own transits are compared with each other only: at new moon the Moon transits
   // within minutes of the Sun, and carrying the Sun's transit over would drop that day's Moon.
   prev = 0.0;
-  hintRise = hintSet = jd;
+  hints = Hints{Instant::At(jd), Instant::At(jd)};
   for (int i = 0; i < 4; ++i) {
     const double t = jd + 0.5 * i;
-    const double r = MoonStep(t, hintRise, hintSet);
-    if (r < 0.0 || std::fabs(r - prev) < 0.01) continue;
-    const bool riseMarker = IsMarker(hintRise, t), setMarker = IsMarker(hintSet, t);
-    BoundHints(t, hintRise, hintSet);
-    moonRiseOut.Store(hintRise, riseMarker);
-    moonSetOut.Store(hintSet, setMarker);
-    prev = r;
-    AdvanceHints(hintRise, hintSet);
+    const Instant transit = MoonStep(sky, t, hints);
+    if (!transit.found() || std::fabs(transit.jd - prev) < 0.01) continue;
+    const bool riseMarker = IsMarker(hints.rise, t), setMarker = IsMarker(hints.set, t);
+    BoundHints(t, hints);
+    moonRiseOut.Store(hints.rise, riseMarker);
+    moonSetOut.Store(hints.set, setMarker);
+    prev = transit.jd;
+    AdvanceHints(hints);
   }
-  if (std::isfinite(jd)) FallbackMoon(jd, moonRise, moonSet);
+  if (std::isfinite(jd)) FallbackMoon(sky, jd, moonRise, moonSet);
+  return day;
 }
 
-void CalcMonth(double jd, double* sunRise, double* sunSet, double* moonRise, double* moonSet,
-               double* twilightBegin, double* twilightEnd, void* progress, ProgressSender send) {
-  constexpr int kDays = 35;
+MonthEvents CalcMonth(const ObserverSite& observer, EvaluationContext& c, double jd,
+                      void* progress, ProgressSender send) {
+  const Sky sky{observer, c};
+  constexpr int kDays = kMonthDays;
   const double base = jd - 1.0;
   double prev = 0.0;
   int counter = 0;
@@ -654,57 +695,53 @@ void CalcMonth(double jd, double* sunRise, double* sunSet, double* moonRise, dou
     if (++counter % 4 == 0) send(progress, wParam);
   };
 
-  EventList rises(sunRise, kDays, true), sets(sunSet, kDays, true);
-  EventList begins(twilightBegin, kDays, false), ends(twilightEnd, kDays, false);
-  const double start = std::floor(base - 0.5) + 1.0 - g_site.longitudeDegrees / 360.0;
+  MonthEvents month;
+  EventList rises(month.sunRise, kDays, true), sets(month.sunSet, kDays, true);
+  EventList begins(month.twilightBegin, kDays, false), ends(month.twilightEnd, kDays, false);
+  const double start = std::floor(base - 0.5) + 1.0 - observer.longitudeDegrees / 360.0;
   double end = start + kDays;
-  double hintRise = start, hintSet = start;
+  Hints hints{Instant::At(start), Instant::At(start)};
   for (int i = 0; i < kDays; ++i) {
     const double t = start + i;
     report(static_cast<unsigned long>((t - start) * 50.0 / (end - start)));
-    const DayStep step = SunStep(t, hintRise, hintSet);
-    if (step.twilightComputed && (step.transit >= 0.0 || step.twilightFound)) {
-      begins.Append(step.begin);
-      ends.Append(step.end);
+    const DayStep step = SunStep(sky, t, hints);
+    if (step.twilightComputed && (step.transit.found() || step.twilight.reached)) {
+      begins.Append(step.twilight.begin);
+      ends.Append(step.twilight.end);
       // The same night found from two successive days is kept once.
       const int n = begins.count();
-      if (n > 2 && n == ends.count() && ends.at(n - 2) > begins.at(n - 1)) {
+      if (n > 2 && n == ends.count() && EndsAfter(ends.at(n - 2), begins.at(n - 1))) {
         begins.DropLast();
         ends.DropLast();
       }
     }
-    if (step.transit < 0.0 || std::fabs(step.transit - prev) < 0.01) continue;
-    BoundHints(t, hintRise, hintSet);
-    rises.Append(hintRise);
-    sets.Append(hintSet);
-    prev = step.transit;
-    AdvanceHints(hintRise, hintSet);
+    if (!step.transit.found() || std::fabs(step.transit.jd - prev) < 0.01) continue;
+    BoundHints(t, hints);
+    rises.Append(hints.rise);
+    sets.Append(hints.set);
+    prev = step.transit.jd;
+    AdvanceHints(hints);
   }
-  if (std::isfinite(start)) FallbackMonth(Body::Sun, start - 0.5, kDays, rises, sets);
-  rises.Terminate();
-  sets.Terminate();
-  begins.Terminate();
-  ends.Terminate();
+  if (std::isfinite(start)) FallbackMonth(sky, Body::Sun, start - 0.5, kDays, rises, sets);
 
   prev = 0.0;
-  EventList moonRises(moonRise, 2 * kDays, true), moonSets(moonSet, 2 * kDays, true);
+  EventList moonRises(month.moonRise, 2 * kDays, true), moonSets(month.moonSet, 2 * kDays, true);
   end = base + kDays;
-  hintRise = hintSet = base;
+  hints = Hints{Instant::At(base), Instant::At(base)};
   for (int i = 0; i < 2 * kDays; ++i) {
     const double t = base + 0.5 * i;
     report(50 + static_cast<unsigned long>((t - base) * 50.0 / (end - base)));
-    const double r = MoonStep(t, hintRise, hintSet);
-    if (r < 0.0 || std::fabs(r - prev) < 0.01) continue;
-    BoundHints(t, hintRise, hintSet);
-    moonRises.Append(hintRise);
-    moonSets.Append(hintSet);
-    prev = r;
-    AdvanceHints(hintRise, hintSet);
+    const Instant transit = MoonStep(sky, t, hints);
+    if (!transit.found() || std::fabs(transit.jd - prev) < 0.01) continue;
+    BoundHints(t, hints);
+    moonRises.Append(hints.rise);
+    moonSets.Append(hints.set);
+    prev = transit.jd;
+    AdvanceHints(hints);
   }
-  if (std::isfinite(base)) FallbackMonth(Body::Moon, base, kDays, moonRises, moonSets);
-  moonRises.Terminate();
-  moonSets.Terminate();
+  if (std::isfinite(base)) FallbackMonth(sky, Body::Moon, base, kDays, moonRises, moonSets);
   if (progress != nullptr && send != nullptr) send(progress, 0);
+  return month;
 }
 
 }  // namespace korvel::astro

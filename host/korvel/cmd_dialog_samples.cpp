@@ -12,6 +12,7 @@
 #include "library/events/group_dialog.h"
 #include "library/events/group_rules.h"
 #include "library/events/list_dialogs.h"
+#include "library/events/master_dialog.h"
 #include "library/events/rule_text.h"
 #include "platform/guid/guid.h"
 
@@ -185,10 +186,117 @@ std::optional<Json> AssignGroup(HWND owner) {
   return Json{{"choice", choice}, {"group", choice == 0 ? Json(nullptr) : Json(Utf8(s.groups[choice - 1].name))}};
 }
 
+// The master list's sample events: an alarm (the clock), anniversary tokens, rules of every kind.
+void AddMasterSamples(Scratch& s) {
+  c_Date today;
+  today.SetToday();
+  struct Sample {
+    const char* text;
+    int month, day, year, weekday, list;
+    bool alarm;
+  } samples[] = {
+      {"Dentist", today.GetMonth(), today.GetDay(), today.GetYear(), 0, 0, true},
+      {"Our %o anniversary", 6, 12, 0, 0, 0, false},
+      {"Choir practice", 0, 0, 0, 4, 0, true},
+      {"Grandpa turns %n", 9, 3, 0, 0, 0, false},
+      {"Pay the rent", 0, 1, 0, 0, 1, false},
+      {"Team meeting", 0, 0, 0, 2, 1, true},
+      {"Flight to Lisbon", 8, 20, today.GetYear() + 1, 0, 2, false},
+      {"Conference", 5, 14, 2020, 0, 1, false},
+      {"Water the plants", 0, 0, 0, 0, 0, false},
+      {"Book club", 0, 15, 0, 0, 0, false},
+  };
+  for (const Sample& x : samples) {
+    c_Event* ev = s.store.NewEvent();
+    ev->SetText(x.text);
+    ev->SetMonth(x.month);
+    ev->SetDay(x.day);
+    ev->SetYear(x.year);
+    ev->SetWeekday(x.weekday);
+    ev->SetReferenceYear(today.GetYear() - 30);
+    ev->SetListId(s.store.ListAt(x.list)->Id());
+    if (x.alarm) {
+      ev->GetTime()->SetMode(1);
+      ev->GetTime()->SetHour(9);
+    }
+    ev->RecomputeFixedDay();
+    if (c_Event* stored = s.store.AddCopy(ev, false, nullptr)) s.store.NewId(stored);
+    s.store.DestroyEvent(ev);
+  }
+}
+
+Json StoreJson(Scratch& s) {
+  Json events = Json::array();
+  for (c_Event* e = s.store.GetHead(); e; e = e->GetNext())
+    events.push_back(Json{{"text", Utf8(e->GetText())}, {"list", Utf8(s.ListName(e->GetListId()))},
+                          {"group_id", e->GetGroupId()}, {"lookahead", e->GetLookahead()}});
+  return events;
+}
+
+std::optional<Json> MasterList(HWND owner) {
+  Scratch s;
+  AddMasterSamples(s);
+  MasterListHost host;
+  host.dialog = s.Host();
+  host.storeNewEvent = [&s](HWND, const c_Event& e) {
+    c_Event* stored = s.store.AddCopy(&e, false, nullptr);
+    if (stored == kDuplicateEvent) return static_cast<c_Event*>(nullptr);
+    if (stored) s.store.NewId(stored);
+    return stored;
+  };
+  RunMasterList(owner, host);
+  return Json{{"changed", host.changed}, {"events", StoreJson(s)}};
+}
+
+std::optional<Json> Reopen(HWND owner) {
+  Scratch s;
+  ReopenHost host;
+  host.store = &s.store;
+  host.today.SetToday();
+  const int today = host.today.GetDayNumber();
+  host.headings = {"4%u days ago (%n/%d) -", "3Yesterday -", "0Today -", "1Tomorrow -", "2%u days from today (%n/%d) -"};
+  struct Sample {
+    const char* text;
+    int weekday;  // 0 daily
+    int acknowledged, pastThrough;
+  } samples[] = {
+      {"Take the pills", 0, today, today - 1},
+      {"Our %o anniversary", 0, today, 0},
+      {"Choir practice", 4, today, 0},
+      {"Water the plants", 0, 0, today - 1},
+  };
+  for (const Sample& x : samples) {
+    c_Event* ev = s.store.NewEvent();
+    ev->SetText(x.text);
+    ev->SetWeekday(x.weekday);
+    ev->SetNotBefore(today - 4);
+    ev->SetReferenceYear(host.today.GetYear() - 10);
+    ev->SetRemainUntilAcknowledged(x.pastThrough ? 1 : 0);
+    if (c_Event* stored = s.store.AddCopy(ev, false, nullptr)) {
+      stored->SetAcknowledgedDay(x.acknowledged);
+      stored->SetPastAcknowledgedThrough(x.pastThrough);
+    }
+    s.store.DestroyEvent(ev);
+  }
+  RunReopenDialog(owner, host);
+  Json events = Json::array();
+  for (c_Event* e = s.store.GetHead(); e; e = e->GetNext())
+    events.push_back(Json{{"text", Utf8(e->GetText())}, {"acknowledged", e->GetAcknowledgedDay() != 0},
+                          {"past_acknowledged", e->GetPastAcknowledgedThrough() != 0}});
+  return Json{{"changed", host.changed}, {"events", events}};
+}
+
+std::optional<Json> Lookahead(HWND owner) {
+  const int chosen = RunLookaheadDialog(owner, 7, 14);
+  if (chosen < 0) return std::nullopt;
+  return Json{{"lookahead", chosen}};
+}
+
 const SampleDialog kSamples[] = {
     {"DLG_ADDEVENT", AddEvent},         {"DLG_TEMPEVENTDEF", TemporaryEvent}, {"DLG_THEMEEVENT", ThemeEvent},
     {"DLG_GROUP", Group},               {"DLG_LISTNAME", ListName},           {"DLG_DELETELIST", DeleteList},
-    {"DLG_ASSIGNCAT", AssignList},      {"DLG_ASSIGNGROUP", AssignGroup},
+    {"DLG_ASSIGNCAT", AssignList},      {"DLG_ASSIGNGROUP", AssignGroup},    {"DLG_MASTER", MasterList},
+    {"DLG_UNACKNOWLEDGE", Reopen},      {"DLG_LOOKAHEAD", Lookahead},
 };
 
 }  // namespace

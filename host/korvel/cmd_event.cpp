@@ -163,27 +163,41 @@ int RunOccurrences(Args& args, bool json) {
 
 int RunEvent(Args& args) {
   const bool json = args.Flag("--json");
-  const std::string verb = args.Required("a verb: add, edit, list, show, delete, suppress, line or occurrences");
+  const std::string verb = args.Required(
+      "a verb: add, edit, list, show, move, delete, export, suppress, acknowledged, reopen, line or occurrences");
   if (verb == "add") return RunEventAdd(args, json);
   if (verb == "edit") return RunEventEdit(args, json);
   if (verb == "list") return RunEventList(args, json);
   if (verb == "show") return RunEventShow(args, json);
   if (verb == "delete") return RunEventDelete(args, json);
   if (verb == "suppress") return RunEventSuppress(args, json);
+  if (verb == "move") return RunEventMove(args, json);
+  if (verb == "export") return RunEventExport(args, json);
+  if (verb == "acknowledged") return RunEventAcknowledged(args, json);
+  if (verb == "reopen") return RunEventReopen(args, json);
   if (verb == "line") return RunLine(args, json);
   if (verb == "occurrences") return RunOccurrences(args, json);
-  throw UsageError("unknown verb \"" + Utf8(verb) + "\" (add, edit, list, show, delete, suppress, line or occurrences)");
+  throw UsageError("unknown verb \"" + Utf8(verb) +
+                   "\" (add, edit, list, show, move, delete, export, suppress, acknowledged, reopen, line or occurrences)");
 }
 
 std::string EventUsage() {
   return std::string(
              "usage: korvel event add TEXT [OPTIONS] [--user NAME] [--json]\n"
              "       korvel event add --dialog [--on DATE] [--list NAME] [--user NAME]\n"
-             "       korvel event edit ID [--text TEXT] [OPTIONS] [--user NAME] [--json]\n"
-             "       korvel event list [--list NAME] [--user NAME] [--json]\n"
+             "       korvel event edit ID [--text TEXT] [OPTIONS] [--dialog] [--user NAME] [--json]\n"
+             "       korvel event edit ID ID... [--list NAME] [--group NAME|--no-group]\n"
+             "                         [--lookahead N|--default-lookahead] [--yes] [--user NAME]\n"
+             "       korvel event list [--on DATE] [--text WORD] [--list NAME] [--group NAME]\n"
+             "                         [--alarms|--applications] [--obsolete [--before DATE]|--current]\n"
+             "                         [--store-order] [--plugins] [--dialog] [--user NAME] [--json]\n"
              "       korvel event show ID [--user NAME] [--json]\n"
-             "       korvel event delete ID [--yes] [--user NAME]\n"
+             "       korvel event move ID --up|--down|--before ID2|--after ID2 [--user NAME]\n"
+             "       korvel event delete ID... [--yes] [--user NAME]\n"
+             "       korvel event export ID... --to FILE [--user NAME]\n"
              "       korvel event suppress ID DATE [--remove] [--user NAME]\n"
+             "       korvel event acknowledged [--dialog] [--user NAME] [--json]\n"
+             "       korvel event reopen ID [--past] [--user NAME]\n"
              "       korvel event line TEXT-LINE [--file-version N] [--json]\n"
              "       korvel event occurrences --line TEXT-LINE --from DATE --to DATE\n"
              "                                [--file-version N] [--json]\n"
@@ -191,13 +205,26 @@ std::string EventUsage() {
              "add: a new event in the user's events file; it prints the new event's id (--json:\n"
              "its record); --dialog opens the event definition dialog in a window on DATE instead\n"
              "and prints the new event's id (exit 1 on Cancel, 2 without a display).\n"
-             "edit: changes the options given, the rest stays.\n"
+             "edit: changes the options given, the rest stays; --dialog opens the event definition\n"
+             "dialog on the event in a window instead.  With several IDs it changes their list,\n"
+             "group or lookahead, asking first on a terminal (--yes: without asking).\n"
              "OPTIONS of add and edit:\n") +
          kEventFieldOptions +
-         "list: the user's events (of one list): the first eight digits of the id, the next\n"
-         "occurrence, the time, the text, the rule and the list.  show: every field of one\n"
-         "event.  An ID may be shortened to any start of it that only one event has.\n"
+         "list: the user's events as the master event list shows them, by text (--store-order:\n"
+         "in the store's order), through its filters: --on DATE (occurring that day), --text\n"
+         "WORD (in any letter case), --list, --group, --alarms, --applications, --obsolete\n"
+         "(over by --before DATE, default today), --current (not over); --plugins adds this\n"
+         "year's plug-in events after them.  Each row: the first eight digits of the id, the\n"
+         "next occurrence, the time, the text, the rule and the list.  --dialog opens the\n"
+         "master event list in a window (on --on DATE).  show: every field of one event.\n"
+         "An ID is the braced id or a start of its digits (4 or more) that only one event has;\n"
+         "an unknown or shared one changes nothing (status 2, naming the candidates).\n"
+         "move: one place up or down in the user's order, or before or after another event.\n"
          "delete: asks first on a terminal; --yes deletes without asking (needed without one).\n"
+         "export: writes the events with their lists into an events archive.\n"
+         "acknowledged: the acknowledged events that can be reopened, upcoming and past, under\n"
+         "their day headings (--dialog: the reopen dialog).  reopen: takes the acknowledgement\n"
+         "back (--past: of every past occurrence).\n"
          "suppress: the event does not occur on DATE (--remove: it occurs again).\n"
          "DATE: YYYY-MM-DD, today, tomorrow, yesterday, +3d, -2w, monday or next monday.\n"
          "line: every field of an events-file event line by its name, with the rule's\n"
@@ -209,7 +236,8 @@ std::string EventUsage() {
          "4 the group column has one character, 0 for a file without a header).\n"
          "--json: JSON Lines; line gives one object with snake_case keys, occurrences\n"
          "one object per date with the keys date and text, list one object per event with\n"
-         "the keys id, text, rule, time, list and next.\n"
+         "the keys id, text, rule, time, list, group, alarm, lookahead (null: the default),\n"
+         "obsolete, plugin and next.\n"
          "A line whose values cannot be used is reported on standard error (status 1).\n";
 }
 

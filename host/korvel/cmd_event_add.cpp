@@ -192,29 +192,6 @@ EventPreset PresetOf(const c_Event& ev) {
   return EventPreset::kDaily;
 }
 
-c_EventList* ListNamed(c_EventStore& store, const std::string& name) {
-  if (c_EventList* list = store.FindListByName(name.c_str(), true)) return list;
-  std::string known;
-  for (int i = 0; i < store.GetListCount(); ++i) {
-    const c_EventList* l = store.ListAt(i);
-    if (l->GetDeleted()) continue;
-    known += (known.empty() ? "" : ", ") + Utf8(l->Name());
-  }
-  throw UsageError("no event list named \"" + Utf8(name) + "\" (the lists: " + (known.empty() ? "none" : known) + ")");
-}
-
-int GroupNamed(c_EventGroupTable& groups, const std::string& name) {
-  if (name == "none") return 0;
-  std::string known;
-  for (const c_EventGroup& g : groups) {
-    if (g.name == name) return g.id;
-    known += (known.empty() ? "" : ", ") + Utf8(g.name);
-  }
-  throw UsageError("no event group named \"" + Utf8(name) + "\" (" +
-                   (known.empty() ? std::string("there are none; korvel group add NAME makes one")
-                                  : "the groups: " + known) + ")");
-}
-
 // The rule from the options; isNew: a new event, which starts from today's date and gets the
 // defaults a person expects of a repeating event.
 void ApplyRule(c_Event& ev, const EventFields& f, bool isNew, const c_Date& today) {
@@ -327,6 +304,29 @@ c_EventList* NewEventList(c_EventStore& store) {
 
 }  // namespace
 
+c_EventList* ListNamed(c_EventStore& store, const std::string& name) {
+  if (c_EventList* list = store.FindListByName(name.c_str(), true)) return list;
+  std::string known;
+  for (int i = 0; i < store.GetListCount(); ++i) {
+    const c_EventList* l = store.ListAt(i);
+    if (l->GetDeleted()) continue;
+    known += (known.empty() ? "" : ", ") + Utf8(l->Name());
+  }
+  throw UsageError("no event list named \"" + Utf8(name) + "\" (the lists: " + (known.empty() ? "none" : known) + ")");
+}
+
+int GroupNamed(c_EventGroupTable& groups, const std::string& name) {
+  if (name == "none") return 0;
+  std::string known;
+  for (const c_EventGroup& g : groups) {
+    if (g.name == name) return g.id;
+    known += (known.empty() ? "" : ", ") + Utf8(g.name);
+  }
+  throw UsageError("no event group named \"" + Utf8(name) + "\" (" +
+                   (known.empty() ? std::string("there are none; korvel group add NAME makes one")
+                                  : "the groups: " + known) + ")");
+}
+
 int RunEventAdd(Args& args, bool json) {
   const auto user = args.Option("--user");
   if (args.Flag("--dialog")) {
@@ -365,16 +365,45 @@ int RunEventAdd(Args& args, bool json) {
 
 int RunEventEdit(Args& args, bool json) {
   const auto user = args.Option("--user");
+  BulkOptions bulk;
+  bulk.noGroup = args.Flag("--no-group");
+  bulk.defaultLookahead = args.Flag("--default-lookahead");
+  bulk.yes = args.Flag("--yes");
+  const bool dialog = args.Flag("--dialog");
   ReferenceHost host;
   const IsoDate today{host.Today().GetYear(), host.Today().GetMonth(), host.Today().GetDay()};
-  const EventFields fields = ReadFields(args, today);
-  const std::string id = args.Required("the event's id");
+  EventFields fields = ReadFields(args, today);
+  std::vector<std::string> ids{args.Required("the event's id")};
+  while (auto more = args.Next()) ids.push_back(*more);
+  if (bulk.noGroup && fields.group) throw UsageError("--group and --no-group exclude each other");
+  if (bulk.defaultLookahead && fields.lookahead) throw UsageError("--lookahead and --default-lookahead exclude each other");
+  if (ids.size() > 1) {
+    if (dialog) throw UsageError("--dialog edits one event");
+    bulk.list = fields.list;
+    bulk.group = fields.group;
+    bulk.lookahead = fields.lookahead;
+    fields.list.reset();
+    fields.group.reset();
+    fields.lookahead.reset();
+    if (fields.text || fields.RuleGiven() || fields.at || fields.noTime || fields.alarm || fields.notBefore ||
+        fields.notAfter || fields.weekendRule || fields.shiftDays || fields.weekdayShift || fields.referenceYear ||
+        !fields.suppress.empty())
+      throw UsageError("several events take only --list, --group, --no-group, --lookahead or --default-lookahead");
+    return RunEventBulkEdit(args, json, user, ids, bulk);
+  }
+  if (bulk.noGroup) fields.group = "none";
+  if (bulk.defaultLookahead) fields.lookahead = c_Event::kDefaultLookahead;
+  if (dialog) {
+    if (fields.text || fields.RuleGiven() || fields.at || fields.list || fields.group || fields.lookahead)
+      throw UsageError("--dialog takes no other fields: the dialog sets them");
+    return RunEventEditDialog(args, user, ids.front());
+  }
   args.Done();
   if (!OpenUser(host, user, "event", ReferenceHost::Access::kChange)) return 1;
   c_EventStore& store = host.Events();
   CopyIn(host.Context());
-  c_Event* target = FindUserEvent(store, id, "event");
-  if (!target) return 1;
+  c_Event* target = FindUserEvent(store, ids.front(), "event");
+  if (!target) return kUnknownEventId;
   // The changes go to a working copy first, as in the event dialog: a refused option leaves the
   // event as it was.
   c_Event* work = store.NewEvent();

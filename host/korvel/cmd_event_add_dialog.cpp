@@ -5,6 +5,7 @@
 #include "host/korvel/args.h"
 #include "host/korvel/event_add.h"
 #include "host/korvel/output.h"
+#include "host/korvel/user_files.h"
 #include "host/reference/reference_host.h"
 #include "library/frame/event_entry.h"
 #include "platform/guid/guid.h"
@@ -57,6 +58,42 @@ int RunEventAddDialog(Args& args, const std::optional<std::string>& user, const 
   (void)user;
   (void)list;
   std::cerr << "korvel event add: this korvel was built without the window backend (wxWidgets)\n";
+  return kNoDisplay;
+#endif
+}
+
+int RunEventEditDialog(Args& args, const std::optional<std::string>& user, const std::string& id) {
+  args.Done();
+#ifdef KORVEL_HAVE_WX_BACKEND
+  korvel::host::ReferenceHost host;
+  std::string error;
+  if (!host.Open(user.value_or(""), &error, korvel::host::ReferenceHost::Access::kChange)) {
+    std::cerr << "korvel event edit: " << error << '\n';
+    return kCancelled;
+  }
+  c_Event* ev = FindUserEvent(host.Events(), id, "event edit");
+  if (!ev) return kUnknownEventId;
+  if (!korvel::win::StartWindowed()) {
+    std::cerr << "korvel event edit: no display to open a window on (is DISPLAY set?)\n";
+    return kNoDisplay;
+  }
+  const int result = EditSingleEvent(host.MainWindow(), ev, host.Context());
+  korvel::win::StopWindowed();
+  if (result != 1) return kCancelled;
+  host.Events().PropagateEvent(ev, kPropagateChange, false);
+  host.Events().SetDirty(1);
+  if (!host.SaveEvents()) {
+    std::cerr << "korvel event edit: could not write the events file" << WriteFailureReason() << "; it is unchanged\n";
+    return kCancelled;
+  }
+  char text[kGuidTextLength + 1];
+  StringFromGUID2(ev->Id(), text, sizeof text);
+  std::cout << text << '\n';
+  return 0;
+#else
+  (void)user;
+  (void)id;
+  std::cerr << "korvel event edit: this korvel was built without the window backend (wxWidgets)\n";
   return kNoDisplay;
 #endif
 }

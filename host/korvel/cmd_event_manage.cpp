@@ -1,4 +1,4 @@
-// korvel event list, show, delete and suppress: the user's events from the terminal.
+// korvel event show and suppress: one of the user's events from the terminal.
 #include <cstdio>
 #include <iostream>
 
@@ -20,34 +20,13 @@ std::string IsoOfDay(int dayNumber) {
   return FormatIsoDate(d.GetYear(), d.GetMonth(), d.GetDay());
 }
 
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-// "HH:MM" of the event's alarm or launch; "" for an event without a time.
-std::string TimeText(const c_Event& e) {
-  if (e.Time().GetMode() == 0 && !e.GetApplication()) return "";
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d:%02d", e.Time().GetHour(), e.Time().GetMinute());
-  return buf;
-}
-
-Json RowJson(const EventRow& row) {
-  return Json{{"id", GuidText(row.event->Id())},
-              {"text", Utf8(row.event->GetText())},
-              {"rule", Utf8(Trimmed(row.description))},
-              {"time", TimeText(*row.event).empty() ? Json(nullptr) : Json(TimeText(*row.event))},
-              {"list", Utf8(row.listName)},
-              {"next", row.nextDay ? Json(IsoOfDay(row.nextDay)) : Json(nullptr)}};
-}
-
 // Opens the user and finds the event named by the next word.
-c_Event* OpenEvent(ReferenceHost& host, Args& args, ReferenceHost::Access access) {
+c_Event* OpenEvent(ReferenceHost& host, Args& args, ReferenceHost::Access access, bool* opened) {
   const auto user = args.Option("--user");
   const std::string id = args.Required("the event's id");
   args.Done();
   if (!OpenUser(host, user, "event", access)) return nullptr;
+  *opened = true;
   CopyIn(host.Context());
   return FindUserEvent(host.Events(), id, "event");
 }
@@ -60,47 +39,11 @@ int Save(ReferenceHost& host) {
 
 }  // namespace
 
-int RunEventList(Args& args, bool json) {
-  const auto user = args.Option("--user");
-  const auto listName = args.Option("--list");
-  args.Done();
-  ReferenceHost host;
-  if (!OpenUser(host, user, "event", ReferenceHost::Access::kRead)) return 1;
-  CopyIn(host.Context());
-  EventRowFilter filter;
-  filter.from = host.Today();
-  if (listName) {
-    filter.list = host.Events().FindListByName(listName->c_str(), true);
-    if (!filter.list) {
-      std::string known;
-      for (const c_EventList* l : ShownLists(host.Events())) known += (known.empty() ? "" : ", ") + Utf8(l->Name());
-      std::cerr << "korvel event: no event list named \"" << Utf8(*listName) << "\" (the lists: "
-                << (known.empty() ? "none" : known) << ")\n";
-      return 1;
-    }
-  }
-  const std::vector<EventRow> rows = EventRows(host.Events(), filter);
-  size_t timeWidth = 0;
-  for (const EventRow& row : rows) timeWidth = std::max(timeWidth, TimeText(*row.event).size());
-  for (const EventRow& row : rows) {
-    if (json) {
-      PrintJsonLine(RowJson(row));
-      continue;
-    }
-    const std::string next = row.nextDay ? IsoOfDay(row.nextDay) : "none      ";
-    std::string time = TimeText(*row.event);
-    time.resize(timeWidth, ' ');
-    std::printf("%s  %s  %s%s%s  %s  [%s]\n", ShortId(row.event->Id()).c_str(), next.c_str(), time.c_str(),
-                timeWidth ? "  " : "", Utf8(row.event->GetText()).c_str(), Utf8(Trimmed(row.description)).c_str(),
-                Utf8(row.listName).c_str());
-  }
-  return 0;
-}
-
 int RunEventShow(Args& args, bool json) {
   ReferenceHost host;
-  c_Event* e = OpenEvent(host, args, ReferenceHost::Access::kRead);
-  if (!e) return 1;
+  bool opened = false;
+  c_Event* e = OpenEvent(host, args, ReferenceHost::Access::kRead, &opened);
+  if (!e) return opened ? kUnknownEventId : 1;
   EventRowFilter filter;
   filter.from = host.Today();
   Json record = EventRecordJson(*e);
@@ -115,22 +58,6 @@ int RunEventShow(Args& args, bool json) {
   return 0;
 }
 
-int RunEventDelete(Args& args, bool json) {
-  const bool yes = args.Flag("--yes");
-  ReferenceHost host;
-  c_Event* e = OpenEvent(host, args, ReferenceHost::Access::kChange);
-  if (!e) return 1;
-  if (!Confirm("event", "Delete the event \"" + std::string(e->GetText()) + "\"?", yes)) return 1;
-  const std::string id = GuidText(e->Id());
-  host.Events().PropagateEvent(e, kPropagateDelete, true);
-  host.Events().DeleteEvent(e);
-  host.Events().SetDirty(1);
-  if (int failed = Save(host)) return failed;
-  if (json) PrintJsonLine(Json{{"deleted", id}});
-  else std::printf("deleted %s\n", id.c_str());
-  return 0;
-}
-
 int RunEventSuppress(Args& args, bool json) {
   const auto user = args.Option("--user");
   const bool remove = args.Flag("--remove");
@@ -141,7 +68,7 @@ int RunEventSuppress(Args& args, bool json) {
   if (!OpenUser(host, user, "event", ReferenceHost::Access::kChange)) return 1;
   CopyIn(host.Context());
   c_Event* e = FindUserEvent(host.Events(), id, "event");
-  if (!e) return 1;
+  if (!e) return kUnknownEventId;
   const IsoDate today{host.Today().GetYear(), host.Today().GetMonth(), host.Today().GetDay()};
   const IsoDate d = ParseDate(date, today);
   const int day = c_Date(d.month, d.day, d.year).GetDayNumber();

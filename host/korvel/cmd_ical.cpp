@@ -77,9 +77,10 @@ c_EventList* NamedList(c_EventStore& store, const std::string& name) {
   return list;
 }
 
-bool OpenUser(korvel::host::ReferenceHost& host, const std::optional<std::string>& user, const char* verb) {
+bool OpenUser(korvel::host::ReferenceHost& host, const std::optional<std::string>& user, const char* verb,
+              korvel::host::ReferenceHost::Access access = korvel::host::ReferenceHost::Access::kRead) {
   std::string error;
-  if (host.Open(user.value_or(""), &error)) return true;
+  if (host.Open(user.value_or(""), &error, access)) return true;
   std::cerr << "korvel ical " << verb << ": " << error << '\n';
   return false;
 }
@@ -166,7 +167,11 @@ int RunImport(Args& args) {
   std::string text;
   if (!ReadCalendarFile(path, &text)) return 1;
   korvel::host::ReferenceHost host;
-  if (!OpenUser(host, user, "import")) return 1;
+  // An import reads the events, changes them and saves them: it holds the user's lock
+  // throughout, so that another writer's change is neither lost nor lost to it.
+  if (!OpenUser(host, user, "import",
+                dryRun ? korvel::host::ReferenceHost::Access::kRead : korvel::host::ReferenceHost::Access::kChange))
+    return 1;
   const Window window = MakeWindow(words, host.Today());
   c_EventStore& store = host.Events();
   c_EventList* chosen = list ? NamedList(store, *list) : nullptr;

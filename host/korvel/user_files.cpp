@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
 #include "host/korvel/event_add.h"
 #include "host/korvel/output.h"
@@ -19,6 +20,16 @@ std::string IdKey(const std::string& text) {
   }
   return key;
 }
+
+// The hexadecimal digits alone, so that a leading part matches with or without its dashes.
+std::string Digits(const std::string& key) {
+  std::string digits;
+  for (char c : key)
+    if (c != '-') digits += c;
+  return digits;
+}
+
+constexpr std::size_t kShortestIdPart = 4;
 
 }  // namespace
 
@@ -46,23 +57,24 @@ std::optional<UserRecord> DefaultUser() {
 std::string ShortId(const GUID& id) { return IdKey(GuidText(id)).substr(0, 8); }
 
 c_Event* FindUserEvent(c_EventStore& store, const std::string& idText, const std::string& command) {
-  const std::string wanted = IdKey(idText);
-  c_Event* found = nullptr;
-  int matches = 0;
-  if (!wanted.empty()) {
-    for (c_Event* e = store.GetHead(); e; e = e->GetNext()) {
-      if (IdKey(GuidText(e->Id())).rfind(wanted, 0) != 0) continue;
-      found = e;
-      ++matches;
-    }
+  const std::string wanted = Digits(IdKey(idText));
+  if (wanted.size() < kShortestIdPart) {
+    std::cerr << "korvel " << command << ": give at least " << kShortestIdPart << " digits of the id, not \""
+              << Utf8(idText) << "\" (korvel event list shows the ids)\n";
+    return nullptr;
   }
-  if (matches == 1) return found;
-  if (matches == 0)
+  std::vector<c_Event*> found;
+  for (c_Event* e = store.GetHead(); e; e = e->GetNext())
+    if (Digits(IdKey(GuidText(e->Id()))).rfind(wanted, 0) == 0) found.push_back(e);
+  if (found.size() == 1) return found.front();
+  if (found.empty()) {
     std::cerr << "korvel " << command << ": no event has the id " << Utf8(idText)
               << " (korvel event list shows the ids)\n";
-  else
-    std::cerr << "korvel " << command << ": " << matches << " events have ids starting with " << Utf8(idText)
-              << "; give more of the id\n";
+    return nullptr;
+  }
+  std::cerr << "korvel " << command << ": " << found.size() << " events have ids starting with " << Utf8(idText)
+            << "; give more of the id:\n";
+  for (const c_Event* e : found) std::cerr << "  " << GuidText(e->Id()) << "  " << Utf8(e->GetText()) << '\n';
   return nullptr;
 }
 

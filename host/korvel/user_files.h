@@ -12,8 +12,10 @@ namespace korvel::cli {
 bool OpenUser(korvel::host::ReferenceHost& host, const std::optional<std::string>& user,
               const std::string& command, korvel::host::ReferenceHost::Access access);
 
-// The event whose id is idText or starts with it (braces and letter case do not matter); null
-// after one line on standard error when no event or more than one has it.
+// The event whose id is idText or starts with it (braces, dashes and letter case do not
+// matter; at least 4 digits); null after a message on standard error, naming the candidates,
+// when no event or more than one has it.  The commands then end with kUnknownEventId.
+inline constexpr int kUnknownEventId = 2;
 c_Event* FindUserEvent(c_EventStore& store, const std::string& idText, const std::string& command);
 
 // The user the commands open without --user: $KORVEL_USER, else the first of the user list;

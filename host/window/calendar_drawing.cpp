@@ -118,6 +118,17 @@ CalendarHit HitWindow(const SettingsGroups& settings, const CalendarLayout& layo
   return CalendarHit{};
 }
 
+int PaneLineAt(const SettingsGroups& settings, const CalendarLayout& layout, const CalendarPicture& picture,
+               kv::canvas::Point point) {
+  if (picture.view.tab != PaneTab::kEvents || picture.events.empty()) return -1;
+  const std::vector<ui::PaneLineBox> boxes = ui::PaneLineBoxes(settings, layout, CalendarDataOf(settings, picture));
+  for (size_t i = 0; i < boxes.size() && i < picture.events.size(); ++i) {
+    const kv::canvas::Rect& r = boxes[i].rect;
+    if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 int TileControl(int tile) { return ui::kFirstDayTile + tile; }
 int ButtonControl(WindowButton button) { return kButtonIds[static_cast<int>(button)]; }
 kv::canvas::Rect TabRect(const CalendarLayout& layout, PaneTab tab) { return layout.tabs[static_cast<size_t>(tab)]; }

@@ -33,6 +33,10 @@ void DrawWindow(kv::canvas::Canvas& canvas, const SettingsGroups& settings, cons
 CalendarHit HitWindow(const SettingsGroups& settings, const CalendarLayout& layout, const CalendarPicture& picture,
                       kv::canvas::Point point);
 
+// The line of the events tab under a point (an index into picture.events), or -1.
+int PaneLineAt(const SettingsGroups& settings, const CalendarLayout& layout, const CalendarPicture& picture,
+               kv::canvas::Point point);
+
 // The control id of a tile, a button and a tab's rectangle, for the window's tests.
 int TileControl(int tile);
 int ButtonControl(WindowButton button);

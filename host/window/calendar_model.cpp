@@ -7,6 +7,7 @@
 #include "host/plugins/plugin_host.h"
 #include "host/reference/agenda.h"
 #include "host/reference/reference_host.h"
+#include "library/events/event_store.h"
 #include "library/notes/notes_store.h"
 #include "platform/component/bstr.h"
 
@@ -31,6 +32,8 @@ std::unordered_set<int> NoteDays(ReferenceHost& host, int first, int last) {
   }
   return days;
 }
+
+constexpr char kUserSource[] = "user";  // AgendaEntry::source of the user's own events
 
 PaneLine::Kind HeadingKind(const c_Date& day, const c_Date& today) {
   const int distance = day.GetDayNumber() - today.GetDayNumber();
@@ -133,6 +136,41 @@ std::vector<CalendarTile> BuildTiles(ReferenceHost& host, int year, int month, c
   return tiles;
 }
 
+bool StartsClosed(int setting, bool todayEvents, bool anyEvents) {
+  switch (setting) {
+    case 1: return !todayEvents;
+    case 2: return !anyEvents;
+    case 3: return true;
+    default: return false;
+  }
+}
+
+bool PopsUpAtMidnight(int setting, bool todayEvents, bool anyEvents) {
+  switch (setting) {
+    case 1: return todayEvents;
+    case 2: return anyEvents;
+    case 3: return true;
+    default: return false;
+  }
+}
+
+AttentionEvents EventsNeedingAttention(ReferenceHost& host, const c_Date& today) {
+  AttentionEvents events;
+  for (const AgendaEntry& entry : BuildAgenda(host, today, 0)) {
+    events.any = true;
+    if (entry.date.GetDayNumber() == today.GetDayNumber()) events.today = true;
+  }
+  return events;
+}
+
+bool AcknowledgeEvent(ReferenceHost& host, const GUID& id, const c_Date& today) {
+  c_Event* event = host.Events().FindById(&id);
+  if (!event) return false;
+  event->SetAcknowledgedDay(today.GetDayNumber());
+  if (event->GetRemainUntilAcknowledged()) event->SetPastAcknowledgedThrough(today.GetDayNumber() - 1);
+  return true;
+}
+
 std::string NoteOf(ReferenceHost& host, const c_Date& day) {
   c4_View view = GetNotesView(host.Notes());
   const int row = FindNote(view, day.GetDayNumber(), false);
@@ -154,14 +192,21 @@ CalendarPicture BuildPicture(ReferenceHost& host, const CalendarView& view, cons
   // The events tab: the agenda from the selected day, each event within its lookahead, under
   // its day's heading.
   int lastDay = 0;
+  c_EventStore& store = host.Events();
   for (const AgendaEntry& entry : BuildAgenda(host, view.selected, 0)) {
+    const bool user = entry.source == kUserSource;
+    // Today's occurrence of an event acknowledged today is done with (the reopen dialog brings it back).
+    if (user && entry.date.GetDayNumber() == picture.today.GetDayNumber()) {
+      const c_Event* event = store.FindById(&entry.id);
+      if (event && event->GetAcknowledgedDay() == picture.today.GetDayNumber()) continue;
+    }
     if (entry.date.GetDayNumber() != lastDay) {
       lastDay = entry.date.GetDayNumber();
       picture.events.push_back(PaneLine{HeadingKind(entry.date, picture.today), entry.heading, entry.date});
     }
     std::string line = entry.text;
     if (!entry.timeText.empty()) line += ", " + entry.timeText;
-    picture.events.push_back(PaneLine{PaneLine::Kind::kEvent, line, entry.date});
+    picture.events.push_back(PaneLine{PaneLine::Kind::kEvent, line, entry.date, user ? entry.id : GUID_NULL});
   }
   picture.noteRtf = NoteOf(host, view.selected);
   picture.info = InfoLines(host, view.selected);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/date.h"
+#include "platform/guid/guid.h"
 #include "library/ui/calendar/calendar_render.h"
 
 namespace korvel::host {
@@ -39,6 +40,7 @@ struct PaneLine {
   Kind kind = Kind::kEvent;
   std::string text;
   c_Date date;
+  GUID event = GUID_NULL;  // the user's event of an event line (GUID_NULL: a plug-in's, or a heading)
 };
 
 // Where the window is: the month shown and the selected day (always inside that month).
@@ -82,6 +84,23 @@ std::vector<CalendarTile> BuildTiles(ReferenceHost& host, int year, int month, c
 
 // The whole picture for a view (settings: first weekday, week numbers, all tiles).
 CalendarPicture BuildPicture(ReferenceHost& host, const CalendarView& view, const c_Date& today);
+
+// Whether the window starts minimised ("Start in 'closed' state": 0 never, 1 unless there are
+// today's events, 2 unless there is any event in the lookahead, 3 always), and whether it comes
+// up at midnight ("Popup at midnight": 0 never, 1 with today's events, 2 with any, 3 always).
+bool StartsClosed(int setting, bool todayEvents, bool anyEvents);
+bool PopsUpAtMidnight(int setting, bool todayEvents, bool anyEvents);
+// Today's events and any event of the lookahead, as the two rules ask (the agenda from today).
+struct AttentionEvents {
+  bool today = false;
+  bool any = false;
+};
+AttentionEvents EventsNeedingAttention(ReferenceHost& host, const c_Date& today);
+
+// Acknowledges today's occurrence of a user's event (its acknowledged day becomes today; an event
+// that remains until acknowledged has its past occurrences acknowledged too).  False when the
+// store has no such event.
+bool AcknowledgeEvent(ReferenceHost& host, const GUID& id, const c_Date& today);
 
 // The selected day's note as stored (RTF), "" for none.
 std::string NoteOf(ReferenceHost& host, const c_Date& day);

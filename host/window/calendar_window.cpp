@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
+
 #include "host/reference/reference_host.h"
 #include "library/events/event_store.h"
+#include "library/notes/notes_store.h"
 #include "library/frame/entry_dialogs.h"
 #include "library/frame/entry_events.h"
 #include "library/frame/entry_master.h"
@@ -13,13 +16,17 @@
 #include "library/frame/entry_plugins.h"
 #include "library/frame/entry_points.h"
 #include "library/settings/settings_file.h"
+#include "library/ui/bitmaps.h"
 #include "platform/canvas/image.h"
+#include "platform/tray/tray.h"
+#include "platform/windows/sound.h"
 #include "platform/windows/dialog_template.h"
 #include "platform/windows/menu.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/messages.h"
 #include "platform/windows/mouse.h"
 #include "platform/windows/paint.h"
+#include "platform/windows/rich_edit.h"
 #include "platform/windows/window.h"
 
 namespace korvel::host {
@@ -34,6 +41,9 @@ constexpr int kPrintYear = 2;
 
 constexpr UINT_PTR kWatchTimer = 1;   // another process's changes to the user's files
 constexpr UINT kWatchMilliseconds = 1500;
+constexpr UINT_PTR kAlarmTimer = 3;  // alarms coming due
+constexpr UINT kAlarmMilliseconds = 15000;
+constexpr int kAlarmSound = 8;       // sound setting "Alarm"
 constexpr UINT_PTR kClockTimer = 2;   // the day changing at midnight
 constexpr UINT kClockMilliseconds = 30000;
 
@@ -50,7 +60,9 @@ void RefreshCallback() {
 void RegisterTemplate() {
   static const bool registered = korvel::win::RegisterDialogTemplate(korvel::win::DialogTemplate{
       kCalendarTemplate, "Korvel", 400, 240,
-      {{kCalendarSurface, ControlKind::OwnerDrawButton, "", 0, 0, 400, 240, WS_TABSTOP}}});
+      {{kCalendarSurface, ControlKind::OwnerDrawButton, "", 0, 0, 400, 240, WS_TABSTOP},
+       {kCalendarNoteEditor, ControlKind::RichEdit, "", 0, 0, 10, 10,
+        ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP | KVS_HIDDEN}}});
   (void)registered;
 }
 
@@ -89,6 +101,12 @@ const MenuItem kDayMenu[] = {
 kv::canvas::Point PointOf(POINT p) { return kv::canvas::Point{p.x, p.y}; }
 POINT Middle(const kv::canvas::Rect& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
+int MinuteNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  return localtime_r(&now, &local) ? local.tm_hour * 60 + local.tm_min : 0;
+}
+
 c_Date Today() {
   c_Date today;
   today.SetToday();
@@ -122,19 +140,93 @@ HWND c_CalendarWindow::Create() {
   window_ = CreateDialogParamA(kCalendarTemplate, nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
   if (!window_) return nullptr;
   host_.SetMainWindow(window_);
-  ShowWindow(window_, SW_SHOW);
+  trayPicture_ = korvel::ui::DrawResourceBitmap("ICO_KORVEL");
+  NOTIFYICONDATAA tray;
+  tray.hWnd = window_;
+  tray.uID = kCalendarTrayIcon;
+  tray.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  tray.uCallbackMessage = kCalendarTrayMessage;
+  tray.hIcon = &trayPicture_;
+  std::snprintf(tray.szTip, sizeof tray.szTip, "Korvel - %s", host_.User().name.c_str());
+  Shell_NotifyIconA(NIM_ADD, &tray);
+  // Alarms that came due before the window opened ring only with "Display missed alarms at startup".
+  if (!host_.Settings().packed.Get(PackedSettings::MissedAlarms))
+    for (const DueAlarm& alarm : DueAlarms(host_, today_, MinuteNow() - 1, alarmLog_)) alarmLog_.Mark(alarm);
+  const AttentionEvents attention = EventsNeedingAttention(host_, today_);
+  const bool closed = StartsClosed(host_.Settings().packed.Get(PackedSettings::StartClosed), attention.today, attention.any);
+  ShowWindow(window_, closed ? SW_SHOWMINIMIZED : SW_SHOW);
   return window_;
 }
 
 HWND c_CalendarWindow::Surface() const { return window_ ? GetDlgItem(window_, kCalendarSurface) : nullptr; }
+HWND c_CalendarWindow::NoteEditor() const { return window_ ? GetDlgItem(window_, kCalendarNoteEditor) : nullptr; }
+
+namespace {
+
+DWORD AppendStream(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* pcb) {
+  reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(cb));
+  if (pcb) *pcb = cb;
+  return 0;
+}
+
+// The editor's text as RTF, "" when it holds no text at all.
+std::string EditorRtf(HWND editor) {
+  if (GetWindowTextLengthA(editor) == 0) return "";
+  std::string rtf;
+  EDITSTREAM stream;
+  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&rtf);
+  stream.pfnCallback = AppendStream;
+  SendMessageA(editor, EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+  return rtf;
+}
+
+}  // namespace
+
+bool c_CalendarWindow::SaveNote() {
+  HWND editor = NoteEditor();
+  if (!editor || !SendMessageA(editor, EM_GETMODIFY, 0, 0)) return false;
+  SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+  const std::string rtf = EditorRtf(editor);
+  const int day = editedDay_.GetDayNumber();
+  Changing([&](HostContext*) {
+    c4_View notes = GetNotesView(host_.Notes());
+    const int row = FindNote(notes, day, true);
+    if (row >= 0) WriteNoteText(notes, row, rtf);
+    else if (!rtf.empty()) AddNote(notes, day, rtf);
+    host_.Notes().Commit();
+  });
+  return true;
+}
+
+void c_CalendarWindow::PlaceNoteEditor() {
+  HWND editor = NoteEditor();
+  if (!editor) return;
+  const kv::canvas::Rect r = layout_.Control(korvel::ui::kNoteEdit);
+  if (view_.tab != PaneTab::kNote || r.Empty()) {
+    ShowWindow(editor, SW_HIDE);
+    return;
+  }
+  MoveWindow(editor, r.left, r.top, r.Width(), r.Height(), TRUE);
+  if (editedDay_.GetDayNumber() != view_.selected.GetDayNumber() || !SendMessageA(editor, EM_GETMODIFY, 0, 0)) {
+    SetWindowTextA(editor, picture_.noteRtf.c_str());
+    SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+    editedDay_ = view_.selected;
+  }
+  ShowWindow(editor, SW_SHOW);
+}
 
 POINT c_CalendarWindow::TilePoint(int tile) const { return Middle(layout_.Control(TileControl(tile))); }
 POINT c_CalendarWindow::ButtonPoint(WindowButton button) const { return Middle(layout_.Control(ButtonControl(button))); }
 POINT c_CalendarWindow::TabPoint(PaneTab tab) const { return Middle(TabRect(layout_, tab)); }
+POINT c_CalendarWindow::PaneLinePoint(int line) const {
+  const auto boxes = korvel::ui::PaneLineBoxes(host_.Settings(), layout_, CalendarDataOf(host_.Settings(), picture_));
+  return line >= 0 && line < static_cast<int>(boxes.size()) ? Middle(boxes[line].rect) : POINT{};
+}
 
 void c_CalendarWindow::Refresh() {
   picture_ = BuildPicture(host_, view_, today_);
   Relayout();
+  PlaceNoteEditor();
   Redraw();
 }
 
@@ -151,17 +243,70 @@ void c_CalendarWindow::Redraw() {
 }
 
 void c_CalendarWindow::ShowDate(const c_Date& day) {
+  SaveNote();
   view_ = SelectDay(view_, day);
   Refresh();
 }
 
+int c_CalendarWindow::CheckAlarms(int nowMinute) {
+  const std::vector<DueAlarm> due = DueAlarms(host_, today_, nowMinute, alarmLog_);
+  for (const DueAlarm& alarm : due) {
+    alarmLog_.Mark(alarm);
+    const std::string& sound = host_.Settings().sounds.Get(kAlarmSound);
+    if (host_.Settings().packed.Get(PackedSettings::UseSound) && !sound.empty())
+      PlaySoundA(sound.c_str(), nullptr, SND_FILENAME | SND_ASYNC);
+    const GUID event = alarm.event;
+    if (notifier_)
+      notifier_->Notify(alarm, [event] {
+        if (g_window) g_window->Acknowledge(event);
+      });
+  }
+  return static_cast<int>(due.size());
+}
+
+void c_CalendarWindow::Acknowledge(const GUID& event) {
+  Changing([&](HostContext*) {
+    if (AcknowledgeEvent(host_, event, today_)) host_.SaveEvents();
+  });
+}
+
+void c_CalendarWindow::Close() {
+  switch (host_.Settings().packed.Get(PackedSettings::MinOnClose)) {
+    // Minimised either way: the tray icon brings the window back (a hidden window would end
+    // the program's loop, which runs while a window of ours is on show).
+    case 1:
+    case 2: ShowWindow(window_, SW_MINIMIZE); break;
+    default: DestroyWindow(window_); break;
+  }
+}
+
+void c_CalendarWindow::Restore() {
+  if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+  SetForegroundWindow(window_);
+}
+
+void c_CalendarWindow::Midnight(const c_Date& today) {
+  const bool onToday = view_.selected.GetDayNumber() == today_.GetDayNumber();
+  today_ = today;
+  if (onToday) view_ = SelectDay(view_, today_);
+  Refresh();
+  const AttentionEvents attention = EventsNeedingAttention(host_, today_);
+  if (PopsUpAtMidnight(host_.Settings().packed.Get(PackedSettings::PopupAt12), attention.today, attention.any)) {
+    if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+    SetForegroundWindow(window_);
+  }
+}
+
 void c_CalendarWindow::ShowTab(PaneTab tab) {
+  SaveNote();
   view_.tab = tab;
   picture_.view.tab = tab;
+  PlaceNoteEditor();
   Redraw();
 }
 
 void c_CalendarWindow::MoveBy(Move move) {
+  SaveNote();
   view_ = MoveView(view_, move, today_);
   Refresh();
 }
@@ -248,6 +393,7 @@ void c_CalendarWindow::RunCommand(UINT command) {
     return;
   }
   switch (command) {
+    case kCmdAcknowledge: Acknowledge(clickedEvent_); break;
     case kCmdAddEvent:
       Changing([&](HostContext* context) { KVAddSingle(window_, &day, context); });
       break;
@@ -290,6 +436,7 @@ void c_CalendarWindow::Click(POINT client, bool twice) {
   const CalendarHit hit = HitWindow(host_.Settings(), layout_, picture_, PointOf(client));
   switch (hit.kind) {
     case CalendarHit::Kind::kTile:
+      SaveNote();
       view_ = SelectDay(view_, picture_.tiles[hit.index].date);
       Refresh();
       if (twice) RunCommand(kCmdAddEvent);
@@ -300,7 +447,7 @@ void c_CalendarWindow::Click(POINT client, bool twice) {
         case WindowButton::kNext: MoveBy(Move::kNextMonth); break;
         case WindowButton::kHome: MoveBy(Move::kToday); break;
         case WindowButton::kPrint: RunCommand(kCmdPrint); break;
-        case WindowButton::kClose: RunCommand(kCmdExit); break;
+        case WindowButton::kClose: Close(); break;
       }
       break;
     case CalendarHit::Kind::kTab: ShowTab(static_cast<PaneTab>(hit.index)); break;
@@ -313,10 +460,22 @@ void c_CalendarWindow::ContextMenu(POINT screen) {
   ScreenToClient(Surface(), &client);
   const CalendarHit hit = HitWindow(host_.Settings(), layout_, picture_, PointOf(client));
   if (hit.kind == CalendarHit::Kind::kTile) {
+    SaveNote();
     view_ = SelectDay(view_, picture_.tiles[hit.index].date);
     Refresh();
   }
   HMENU menu = CreatePopupMenu();
+  // On an event line of the events tab: acknowledging today's occurrence comes first.
+  clickedEvent_ = GUID_NULL;
+  if (hit.kind == CalendarHit::Kind::kPane) {
+    const int line = PaneLineAt(host_.Settings(), layout_, picture_, PointOf(client));
+    if (line >= 0 && picture_.events[line].event != GUID_NULL) {
+      clickedEvent_ = picture_.events[line].event;
+      const bool today = picture_.events[line].date.GetDayNumber() == today_.GetDayNumber();
+      AppendMenuA(menu, MF_STRING | (today ? 0 : MF_GRAYED), kCmdAcknowledge, "Ac&knowledge");
+      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    }
+  }
   HMENU edit = CreatePopupMenu();
   const std::vector<c_Event*> events = EventsOfSelectedDay();
   for (size_t i = 0; i < events.size(); ++i)
@@ -378,6 +537,7 @@ INT_PTR c_CalendarWindow::DialogProc(HWND dialog, UINT message, WPARAM wParam, L
       self->Refresh();
       SetTimer(dialog, kWatchTimer, kWatchMilliseconds, nullptr);
       SetTimer(dialog, kClockTimer, kClockMilliseconds, nullptr);
+      SetTimer(dialog, kAlarmTimer, kAlarmMilliseconds, nullptr);
       SetFocus(surface);
       return FALSE;
     }
@@ -397,8 +557,8 @@ INT_PTR c_CalendarWindow::DialogProc(HWND dialog, UINT message, WPARAM wParam, L
         self->Click(at, HIWORD(wParam) == BN_DOUBLECLICKED);
         return TRUE;
       }
-      if (LOWORD(wParam) == IDCANCEL) {
-        DestroyWindow(dialog);
+      if (LOWORD(wParam) == IDCANCEL) {  // the close box
+        self->Close();
         return TRUE;
       }
       return FALSE;
@@ -409,20 +569,29 @@ INT_PTR c_CalendarWindow::DialogProc(HWND dialog, UINT message, WPARAM wParam, L
     case WM_TIMER:
       if (!self) return FALSE;
       if (wParam == kWatchTimer) self->CheckFiles();
+      if (wParam == kAlarmTimer) self->CheckAlarms(MinuteNow());
       if (wParam == kClockTimer) {
         const c_Date now = Today();
-        if (now.GetDayNumber() != self->today_.GetDayNumber()) {
-          self->today_ = now;
-          self->Refresh();
-        }
+        if (now.GetDayNumber() != self->today_.GetDayNumber()) self->Midnight(now);
       }
       return TRUE;
-    case WM_DESTROY:
+    case WM_DESTROY: {
+      if (self) self->SaveNote();
+      NOTIFYICONDATAA tray;
+      tray.hWnd = dialog;
+      tray.uID = kCalendarTrayIcon;
+      Shell_NotifyIconA(NIM_DELETE, &tray);
       KillTimer(dialog, kWatchTimer);
       KillTimer(dialog, kClockTimer);
+      KillTimer(dialog, kAlarmTimer);
       if (self) self->window_ = nullptr;
       return FALSE;
+    }
     default:
+      if (message == kCalendarTrayMessage && self) {
+        if (lParam == WM_LBUTTONUP || lParam == WM_LBUTTONDBLCLK) self->Restore();
+        return TRUE;
+      }
       if (message == kModelessClosedMessage && self) {
         // The finder or the date calculator closed: what it changed shows now.
         self->CheckFiles();

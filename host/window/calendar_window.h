@@ -11,16 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "host/window/alarms.h"
 #include "host/window/calendar_drawing.h"
 #include "host/window/calendar_model.h"
 #include "library/frame/host_context.h"
+#include "platform/canvas/image.h"
 #include "platform/windows/types.h"
 #include "platform/windows/window.h"
 
 class c_Event;
-namespace kv::canvas {
-class Image;
-}
 
 namespace korvel::host {
 
@@ -47,6 +46,7 @@ enum CalendarCommand : UINT {
   kCmdPlugins,
   kCmdAbout,
   kCmdExit,
+  kCmdAcknowledge,  // the event line under the right click
   // "Edit event" lists the selected day's events: item i is the day's i-th event.
   kCmdEditEventFirst = 1000,
 };
@@ -55,6 +55,10 @@ inline constexpr int kMaxEditItems = 30;
 // The template name of the window and the id of its drawing surface.
 inline constexpr const char* kCalendarTemplate = "DLG_CALENDAR";
 inline constexpr int kCalendarSurface = 100;
+inline constexpr int kCalendarNoteEditor = 101;  // the selected day's note, edited in place
+// The window's icon in the notification area, and the message its mouse sends.
+inline constexpr UINT kCalendarTrayIcon = 1;
+inline constexpr UINT kCalendarTrayMessage = WM_APP + 100;
 
 class c_CalendarWindow {
  public:
@@ -74,6 +78,8 @@ class c_CalendarWindow {
   POINT TilePoint(int tile) const;
   POINT ButtonPoint(WindowButton button) const;
   POINT TabPoint(PaneTab tab) const;
+  // The middle of a line of the events tab (an index into Picture().events).
+  POINT PaneLinePoint(int line) const;
 
   // Reads the view's month from the host again and redraws.
   void Refresh();
@@ -81,8 +87,24 @@ class c_CalendarWindow {
   void ShowDate(const c_Date& day);
   // Brings a tab of the day pane to the front.
   void ShowTab(PaneTab tab);
+  HWND NoteEditor() const;
+  // Stores the note being edited when it changed (under the lock); false when nothing changed.
+  bool SaveNote();
   // Checks whether another process changed the user's files; reads and redraws when one did.
   bool CheckFiles();
+  // What the close box and the "Close" button do ("Close button": 0 exit, 1 minimise to the
+  // tray, 2 minimise to the task bar).
+  void Close();
+  // A click on the tray icon brings the window back.
+  void Restore();
+  // Where alarms are told (the desktop's notifications by default; null: the sound alone).
+  void SetNotifier(c_AlarmNotifier* notifier) { notifier_ = notifier; }
+  // Tells the alarms due by a minute of today (minutes after midnight); returns how many.
+  int CheckAlarms(int nowMinute);
+  // Acknowledges today's occurrence of a user's event and saves the store.
+  void Acknowledge(const GUID& event);
+  // A new day began: today moves, and the window comes up when the settings ask for it.
+  void Midnight(const c_Date& today);
   // Runs a command of the menus (the day is the selected one).
   void RunCommand(UINT command);
   // The day's events that "Edit event" lists, in store order (user events only).
@@ -102,6 +124,8 @@ class c_CalendarWindow {
   void Key(int virtualKey);
   void Wheel(int notches);
   void Redraw();
+  // Puts the note editor over the note area with the selected day's note (note tab), or hides it.
+  void PlaceNoteEditor();
   void Relayout();
   // Runs an entry point that may change the user's files: the lock, a fresh read, the call,
   // then a redraw.
@@ -119,9 +143,14 @@ class c_CalendarWindow {
   c_Date shownDate_;  // what the context's current date points to
   CalendarPicture picture_;
   CalendarLayout layout_;
-  mutable korvel::ui::CalendarPictures pictures_;  // the fills' and icons' pictures, loaded once
+  mutable korvel::ui::CalendarPictures pictures_;
+  kv::canvas::Image trayPicture_;  // the notification-area icon's picture (the tray copies it)  // the fills' and icons' pictures, loaded once
   std::string stamp_;  // the files' sizes and times when last read
   bool busy_ = false;  // an entry point is running (no reload under it)
+  GUID clickedEvent_ = GUID_NULL;
+  c_AlarmLog alarmLog_;
+  c_Date editedDay_;  // the day whose note the editor holds
+  c_AlarmNotifier* notifier_ = DesktopNotifier();  // the event line the last right click was on
 };
 
 }  // namespace korvel::host

@@ -87,11 +87,11 @@ const win::DialogTemplate kLookaheadTemplate{
 const win::DialogTemplate kReopenTemplate{
     "DLG_UNACKNOWLEDGE", "Reopen Acknowledged Events", 300, 244,
     {
-        {kReUpperLabel, ControlKind::Static, "Current or Upcoming Events", 6, 6, 230, 8},
+        {kReUpperLabel, ControlKind::Static, "Current or Upcoming Events", 6, 5, 230, 10},
         {kReUpper, ControlKind::ListBox, "", 6, 16, 288, 80, kRowListStyle},
         {kReUpperReopen, ControlKind::Button, "Reopen", 244, 98, 50, 14, WS_TABSTOP},
-        {kReLowerLabel, ControlKind::Static, "Past Remain-Until-Acknowledged Events", 6, 116, 230, 8},
-        {kReLower, ControlKind::ListBox, "", 6, 126, 288, 70, kRowListStyle},
+        {kReLowerLabel, ControlKind::Static, "Past Remain-Until-Acknowledged Events", 6, 116, 230, 10},
+        {kReLower, ControlKind::ListBox, "", 6, 127, 288, 69, kRowListStyle},
         {kReLowerReopen, ControlKind::Button, "Reopen", 244, 198, 50, 14, WS_TABSTOP},
         {kReHelp, ControlKind::Button, "Help", 6, 224, 50, 14, WS_TABSTOP},
         {IDOK, ControlKind::DefaultButton, "Close", 244, 224, 50, 14, WS_TABSTOP},

@@ -2,8 +2,8 @@
 // geocentric radius 0.9985.  Its own program, so that nothing has set the observer before.
 #include <gtest/gtest.h>
 
+#include "astro/exports.h"
 #include "astro/korvel_astro.h"
-#include "astro/riseset.h"
 
 namespace {
 

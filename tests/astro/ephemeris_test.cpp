@@ -38,9 +38,10 @@ TEST(Reductions, NutationIsTheIau1980Series) {
   ForEachInstant([](double jd) {
     double dpsi = 0, deps = 0;
     eraNut80(jd, 0.0, &dpsi, &deps);
-    Nutation(jd);
-    EXPECT_NEAR(Position().nutationLongitudeRadians, dpsi, 0.01 * kMas) << jd;
-    EXPECT_NEAR(Position().nutationObliquityRadians, deps, 0.01 * kMas) << jd;
+    PositionState s;
+    Nutation(s, jd);
+    EXPECT_NEAR(s.nutationLongitudeRadians, dpsi, 0.01 * kMas) << jd;
+    EXPECT_NEAR(s.nutationObliquityRadians, deps, 0.01 * kMas) << jd;
   });
 }
 
@@ -140,31 +141,33 @@ TEST(Series, MoonAgreesWithTheIauEphemeris) {
 TEST(Series, ApparentPlacesCarryTheirRates) {
   // The rates the horizon estimate uses match the motion between two evaluations an hour apart
   // (the Sun's are taken in the J2000 frame, which turns slowly away from the equator of date).
+  const ObserverSite observer;
   for (double jd : {2451545.0, 2460311.25, 2433282.8}) {
-    SetInstant(jd);
-    EarthPosition(Position().jdTt);
-    SunApparent();
-    const double ra0 = Position().rightAscensionRadians, dec0 = Position().declinationRadians;
-    const double raRate = Position().rightAscensionRateRadiansPerDay;
-    const double decRate = Position().declinationRateRadiansPerDay;
-    SetInstant(jd + 1.0 / 24.0);
-    EarthPosition(Position().jdTt);
-    SunApparent();
-    EXPECT_NEAR((Position().rightAscensionRadians - ra0) * 24.0, raRate, 0.02 * std::fabs(raRate));
-    EXPECT_NEAR((Position().declinationRadians - dec0) * 24.0, decRate, 1e-4);
+    PositionState s;
+    SetInstant(s, jd);
+    EarthPosition(s, s.jdTt);
+    SunApparent(s, observer);
+    const double ra0 = s.rightAscensionRadians, dec0 = s.declinationRadians;
+    const double raRate = s.rightAscensionRateRadiansPerDay;
+    const double decRate = s.declinationRateRadiansPerDay;
+    SetInstant(s, jd + 1.0 / 24.0);
+    EarthPosition(s, s.jdTt);
+    SunApparent(s, observer);
+    EXPECT_NEAR((s.rightAscensionRadians - ra0) * 24.0, raRate, 0.02 * std::fabs(raRate));
+    EXPECT_NEAR((s.declinationRadians - dec0) * 24.0, decRate, 1e-4);
 
-    SetInstant(jd);
-    EarthPosition(Position().jdTt);
-    MoonApparent();
-    const double mra0 = Position().rightAscensionRadians, mdec0 = Position().declinationRadians;
-    const double mraRate = Position().rightAscensionRateRadiansPerDay;
-    const double mdecRate = Position().declinationRateRadiansPerDay;
-    SetInstant(jd + 1.0 / 24.0);
-    EarthPosition(Position().jdTt);
-    MoonApparent();
-    EXPECT_NEAR(std::remainder(Position().rightAscensionRadians - mra0, kTwoPi) * 24.0, mraRate,
+    SetInstant(s, jd);
+    EarthPosition(s, s.jdTt);
+    MoonApparent(s, observer);
+    const double mra0 = s.rightAscensionRadians, mdec0 = s.declinationRadians;
+    const double mraRate = s.rightAscensionRateRadiansPerDay;
+    const double mdecRate = s.declinationRateRadiansPerDay;
+    SetInstant(s, jd + 1.0 / 24.0);
+    EarthPosition(s, s.jdTt);
+    MoonApparent(s, observer);
+    EXPECT_NEAR(std::remainder(s.rightAscensionRadians - mra0, kTwoPi) * 24.0, mraRate,
                 0.01);
-    EXPECT_NEAR((Position().declinationRadians - mdec0) * 24.0, mdecRate, 0.01);
+    EXPECT_NEAR((s.declinationRadians - mdec0) * 24.0, mdecRate, 0.01);
   }
 }
 

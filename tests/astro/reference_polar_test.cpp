@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "astro/exports.h"
 #include "astro/korvel_astro.h"
 #include "astro/riseset.h"
 #include "tests/astro/reference_table.h"
@@ -76,8 +77,9 @@ double AltitudeRate(int kind, double t) {
   constexpr double h = 60.0 / 86400.0;
   auto f = [kind](double u) {
     using namespace korvel::astro;
-    if (kind >= 4) return EvaluateBody(Body::Sun, u);
-    return HorizonMargin(kind < 2 ? Body::Sun : Body::Moon, u);
+    EvaluationContext context;
+    if (kind >= 4) return EvaluateBody(Site(), context, Body::Sun, u);
+    return HorizonMargin(Site(), context, kind < 2 ? Body::Sun : Body::Moon, u);
   };
   return std::fabs(f(t + h) - f(t - h)) / (2.0 * h);
 }

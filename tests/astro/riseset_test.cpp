@@ -11,6 +11,7 @@
 #include "astro/brent.h"
 #include "astro/call_guard.h"
 #include "astro/ephemeris.h"
+#include "astro/exports.h"
 #include "astro/korvel_astro.h"
 #include "astro/riseset.h"
 
@@ -85,7 +86,9 @@ TEST(RiseAndSet, TheBodyStandsAtItsHorizonAltitudeAtEveryRiseAndSet) {
         AstroCalcRiseAndSet(jd, rise, set, body);
         for (double t : {rise, set}) {
           if (t < 2400000.0) continue;  // a marker, not an instant
-          const double margin = HorizonMargin(body == 0 ? Body::Sun : Body::Moon, t);
+          EvaluationContext context;
+          const double margin =
+              HorizonMargin(Site(), context, body == 0 ? Body::Sun : Body::Moon, t);
           worst[body] = std::fmax(worst[body], std::fabs(margin));
           ++events[body];
           // Settled to 1e−5 day the residuals stay near 1e−7° (Sun) and 1e−4° (Moon); a
@@ -137,7 +140,10 @@ TEST(DayTable, NullOutputsLeaveTheOthersComputed) {
   AstroCalcDay(kMarch20, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-double SunAltitudeAt(double jd) { return EvaluateBody(Body::Sun, jd); }
+double SunAltitudeAt(double jd) {
+  EvaluationContext context;
+  return EvaluateBody(Site(), context, Body::Sun, jd);
+}
 
 TEST(Twilight, AroundOrdinaryDaysPolarNightsAndWhiteNights) {
   // An ordinary day: the Sun passes −18° before sunrise and after sunset.
@@ -192,7 +198,8 @@ TEST(Searches, BrentFindsMinimaAndStopsOnFunctionsThatNeverSettle) {
 
 TEST(Searches, CrossingSearchGivesUpOnAnAltitudeNeverReached) {
   AstroSetup(88.0, 0.0, 0.0, -18.0);
-  EXPECT_EQ(FindAltitudeCrossing(kDecember21, 0.05), -1.0);
+  EvaluationContext context;
+  EXPECT_EQ(FindAltitudeCrossing(Site(), context, kDecember21, 0.05).outcome, Outcome::NotFound);
 }
 
 struct Sent {
@@ -219,7 +226,8 @@ TEST(MonthTable, SendsTwentySixProgressMessagesAndTheFinalOne) {
   MonthLists m;
   int window = 0;
   g_sent.clear();
-  CalcMonth(kMarch20, m.sunRise, m.sunSet, m.moonRise, m.moonSet, m.begin, m.end, &window, &Record);
+  EvaluationContext context;
+  CalcMonth(Site(), context, kMarch20, &window, &Record);
   ASSERT_EQ(g_sent.size(), 27u);
   for (size_t i = 0; i < g_sent.size(); ++i) EXPECT_EQ(g_sent[i].window, &window);
   for (size_t i = 1; i < 26; ++i) EXPECT_GE(g_sent[i].wParam, g_sent[i - 1].wParam);
@@ -229,7 +237,7 @@ TEST(MonthTable, SendsTwentySixProgressMessagesAndTheFinalOne) {
   EXPECT_EQ(g_sent[26].wParam, 0u);
 
   g_sent.clear();
-  CalcMonth(kMarch20, m.sunRise, m.sunSet, m.moonRise, m.moonSet, m.begin, m.end, nullptr, &Record);
+  CalcMonth(Site(), context, kMarch20, nullptr, &Record);
   EXPECT_TRUE(g_sent.empty());
   AstroCalcMonth(kMarch20, m.sunRise, m.sunSet, m.moonRise, m.moonSet, m.begin, m.end, nullptr);
 }
@@ -382,6 +390,61 @@ TEST(SingleThread, AnOverlappingCallIsDetected) {
   AstroSetup(0.0, 0.0, 0.0, -18.0);  // one at a time is fine
   EXPECT_EQ(g_overlapping, nullptr);
   CallGuard::SetOverlapHandler(nullptr);
+}
+
+// Everything the internal searches give for one observer, flattened: each instant as its
+// outcome and its date.
+std::vector<double> AnswersFor(const ObserverSite& observer) {
+  std::vector<double> out;
+  auto add = [&out](const Instant& i) {
+    out.push_back(static_cast<double>(i.outcome));
+    out.push_back(i.found() ? i.jd : 0.0);
+  };
+  EvaluationContext context;
+  for (double jd : {kMarch20, kJune21, kDecember21}) {
+    const DayEvents d = CalcDay(observer, context, jd - observer.longitudeDegrees / 360.0);
+    for (const Instant& i :
+         {d.sunRise, d.sunSet, d.moonRise, d.moonSet, d.twilightBegin, d.twilightEnd})
+      add(i);
+    for (Body body : {Body::Sun, Body::Moon}) {
+      const Passage p = RefineRiseSet(observer, context, body, jd, Instant::None(), Instant::None());
+      add(p.transit);
+      add(p.rise);
+      add(p.set);
+      out.push_back(EvaluateBody(observer, context, body, jd + 0.3));
+      out.push_back(HorizonMargin(observer, context, body, jd + 0.7));
+    }
+    const Twilight t = FindTwilight(observer, context, jd + 0.25, jd + 0.75);
+    add(t.begin);
+    add(t.end);
+  }
+  const MonthEvents m = CalcMonth(observer, context, kMarch20, nullptr, nullptr);
+  for (const auto* list :
+       {&m.sunRise, &m.sunSet, &m.moonRise, &m.moonSet, &m.twilightBegin, &m.twilightEnd}) {
+    out.push_back(static_cast<double>(list->size()));
+    for (const Instant& i : *list) add(i);
+  }
+  return out;
+}
+
+TEST(Threads, TwoObserversComputedAtOnceGiveTheSingleThreadAnswers) {
+  const ObserverSite greenwich = MakeObserver(51.48, 0.0, 0.0, -18.0);
+  const ObserverSite sydney = MakeObserver(-33.87, 151.21, 0.0, -18.0);
+  const std::vector<double> aloneGreenwich = AnswersFor(greenwich);
+  const std::vector<double> aloneSydney = AnswersFor(sydney);
+  ASSERT_NE(aloneGreenwich, aloneSydney);
+  // The process-wide observer of the exported functions is no input to the searches.
+  AstroSetup(69.65, 18.96, 0.0, -12.0);
+  for (int round = 0; round < 2; ++round) {
+    std::vector<double> atOnceGreenwich, atOnceSydney;
+    std::thread first([&] { atOnceGreenwich = AnswersFor(greenwich); });
+    std::thread second([&] { atOnceSydney = AnswersFor(sydney); });
+    first.join();
+    second.join();
+    EXPECT_EQ(atOnceGreenwich, aloneGreenwich) << round;
+    EXPECT_EQ(atOnceSydney, aloneSydney) << round;
+  }
+  AstroSetup(0.0, 0.0, 0.0, -18.0);
 }
 
 TEST(Observer, SetupDerivesTheGeocentricPlace) {

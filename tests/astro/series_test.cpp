@@ -42,8 +42,8 @@ TEST(Series, TruncatedTablesStayCloseToTheFullSeries) {
   ASSERT_GE(rows.size(), 90u);
   double worstEarth = 0, worstMoon = 0, worstMoonKm = 0;
   for (const Row& r : rows) {
-    EarthPosition(r.jd);
-    const PositionState& s = Position();
+    PositionState s;
+    EarthPosition(s, r.jd);
     const double earth = std::hypot(AngleDifference(s.earthLongitudeRadians, r.earthLon),
                                     s.earthLatitudeRadians - r.earthLat);
     EXPECT_LT(earth * kArcsecondsPerRadian, 0.1) << r.jd;

@@ -93,7 +93,7 @@ TEST_F(DayOfUse, AWeekOfEventsNotesAndListsComesOutExactly) {
   };
   EXPECT_EQ(agenda, expected);
 
-  EXPECT_EQ(ListWithoutIds(),
+  EXPECT_EQ(ListWithoutIds(" --store-order"),
             "2030-03-06  09:45  Dentist 10:00  (2030--March 6th)  [Health]\n"
             "2030-03-07         %o birthday of Ann  (annual--March 7th--not before 3/7/2030)  [Health]\n"
             "2030-03-04  09:30  Standup  (annual--any month--weekdays--not before 3/4/2030--not after 3/8/2030)  [Work]\n"
@@ -105,15 +105,17 @@ TEST_F(DayOfUse, AWeekOfEventsNotesAndListsComesOutExactly) {
             "2030-03-06         Trash out  (annual--any month--Tuesdays--shifted to following Wednesday--not before 3/5/2030)  [Health]\n"
             "2030-03-08  18:00  Call Mum  (2030--March 8th)  [Health]\n"
             "2030-03-04         Review  (Every 2 weeks, anchored on March 4th, 2030)  [Work]\n");
-  EXPECT_EQ(ListWithoutIds(" --list Work"),
+  EXPECT_EQ(ListWithoutIds(" --list Work --store-order"),
             "2030-03-04  09:30  Standup  (annual--any month--weekdays--not before 3/4/2030--not after 3/8/2030)  [Work]\n"
             "2030-03-28  14:00  Board meeting 14:00-15:30  (annual--last Thursday of any month--not before 3/1/2030)  [Work]\n"
             "2030-03-04         Review  (Every 2 weeks, anchored on March 4th, 2030)  [Work]\n");
 
-  auto rows = JsonLines(Korvel("event list --json"));
+  auto rows = JsonLines(Korvel("event list --store-order --json"));
   ASSERT_EQ(rows.size(), 11u);
   EXPECT_EQ(rows[0], nlohmann::json({{"id", ids_["dentist"]}, {"text", "Dentist 10:00"}, {"rule", "(2030--March 6th)"},
-                                     {"time", "09:45"}, {"list", "Health"}, {"next", "2030-03-06"}}));
+                                     {"time", "09:45"}, {"list", "Health"}, {"group", nullptr}, {"alarm", true},
+                                     {"lookahead", nullptr}, {"obsolete", false}, {"plugin", false},
+                                     {"next", "2030-03-06"}}));
   auto standup = JsonLines(Korvel("event show " + ids_["standup"] + " --json"));
   ASSERT_EQ(standup.size(), 1u);
   EXPECT_EQ(standup[0]["suppressed"], nlohmann::json({"2030-03-06"}));

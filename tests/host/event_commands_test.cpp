@@ -132,7 +132,7 @@ TEST(EventCommands, EditSuppressAndDeleteChangeOnlyTheirEvent) {
   EXPECT_EQ(Occurrences(box, "2025-03-05", 3), (std::vector<std::string>{"2025-03-05 Choir practice"}));
 
   // Faults of the id: none, and a refused edit leaves the event alone.
-  EXPECT_EQ(box.Run("event show 00000000").status, 1);
+  EXPECT_EQ(box.Run("event show 00000000").status, 2) << "an unknown id";
   EXPECT_EQ(box.Run("event edit " + weekly + " --nth 2").status, 2);
   EXPECT_EQ(JsonLines(box.Run("event show " + weekly + " --json").out)[0]["text"], "Choir practice");
 }

@@ -83,6 +83,27 @@ TEST(ParallelWriters, TwentyAddsAtOnceKeepTwentyEvents) {
   }
 }
 
+// Imports of calendar files among adds: every import and every add is kept.
+TEST(ParallelWriters, ImportsAmongAddsKeepEveryEvent) {
+  KorvelSandbox box;
+  ASSERT_EQ(box.Run("event add Before --on 2025-03-01").status, 0);
+  std::multiset<std::string> expected{"Before"};
+  std::vector<pid_t> writers;
+  for (int i = 0; i < 8; ++i) {
+    const std::string added = "Added " + std::to_string(i), imported = "Imported " + std::to_string(i);
+    const std::string file = box.Path("home/cal" + std::to_string(i) + ".ics");
+    korvel::testing::WriteAll(file, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:u" +
+                                        std::to_string(i) + "\r\nDTSTART;VALUE=DATE:20250305\r\nSUMMARY:" + imported +
+                                        "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    writers.push_back(Start(box, "ical import " + ShellQuote(file)));
+    writers.push_back(Start(box, "event add " + ShellQuote(added) + " --on 2025-03-05"));
+    expected.insert(added);
+    expected.insert(imported);
+  }
+  for (pid_t pid : writers) EXPECT_EQ(Wait(pid), 0);
+  EXPECT_EQ(EventTexts(box), expected);
+}
+
 TEST(ParallelWriters, AKilledWriterLeavesTheOldOrTheNewFile) {
   KorvelSandbox box;
   ASSERT_EQ(box.Run("event add First --on 2025-03-01").status, 0);

@@ -14,6 +14,8 @@
 #include "library/ui/font_chooser.h"
 #include "library/ui/options/options_pages.h"
 #include "library/ui/time_control.h"
+#include "platform/canvas/canvas.h"
+#include "platform/windows/paint.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/sound.h"
 
@@ -37,7 +39,9 @@ constexpr int kSoundList = Id(kPageSounds, 10), kSoundUse = Id(kPageSounds, 11),
               kDegreesForm = Id(kPageSounds, 16), kDecimalForm = Id(kPageSounds, 17), kLatitude = Id(kPageSounds, 18),
               kLongitude = Id(kPageSounds, 19), kLatitudeLabel = Id(kPageSounds, 20),
               kLongitudeLabel = Id(kPageSounds, 21), kSoundFrame = Id(kPageSounds, 22),
-              kLocationFrame = Id(kPageSounds, 23), kMoonFrame = Id(kPageSounds, 24);
+              kLocationFrame = Id(kPageSounds, 23), kMoonFrame = Id(kPageSounds, 24), kMoonSample = Id(kPageSounds, 25);
+// The calendar draws the moon 9 pixels wide at size 0, a pixel more a step.
+constexpr int kMoonSmallest = 9;
 // Page "Notes".
 constexpr int kDailyNotes = Id(kPageNotes, 10), kStickyNotes = Id(kPageNotes, 11), kLength0 = Id(kPageNotes, 12),
               kTitleFont = Id(kPageNotes, 20), kNoteFont = Id(kPageNotes, 21), kNoteColour = Id(kPageNotes, 22),
@@ -210,6 +214,7 @@ DialogTemplate SoundsTemplate() {
       {kLongitudeLabel, ControlKind::Static, "Longitude", 204, 124, 48, 10},
       {kLongitude, ControlKind::Frame, "", 256, 121, 130, 14},
       {kMoonFrame, ControlKind::GroupBox, "Moon", 4, 158, 422, 66},
+      {kMoonSample, ControlKind::OwnerDrawButton, "NOCAPTION", 230, 172, 30, 28},
   };
   for (const Binding* b : RowsOf(kPageSounds)) {
     if (b->index == F::UseSound) AddBinding(c, *b, {12, 16}, 0, 100);
@@ -372,6 +377,18 @@ void StoreSound(HWND page, OptionsSheetState& s) {
 
 // A place not set yet (-99999) is shown as 0.
 constexpr double kPlaceNotSet = -99999.0;
+// The moon's sample: a full moon of the chosen size on a night sky.
+bool DrawMoonSample(const OptionsSheetState& s, const DRAWITEMSTRUCT* item) {
+  kv::canvas::Canvas* canvas = item ? win::CanvasOf(item->hDC) : nullptr;
+  if (!canvas || item->CtlID != static_cast<UINT>(kMoonSample)) return false;
+  const RECT& r = item->rcItem;
+  canvas->FillRect({r.left, r.top, r.right, r.bottom}, 0x402000);
+  const int side = kMoonSmallest + std::clamp(s.settings->packed.Get(F::MoonSize), 0, 9);
+  const int x = (r.left + r.right - side) / 2, y = (r.top + r.bottom - side) / 2;
+  canvas->FillEllipse({x, y, x + side, y + side}, 0xC0F0FF);
+  return true;
+}
+
 double Degrees(const OptionsSheetState& s, int real) {
   const double v = s.settings->reals.Get(real);
   return v == kPlaceNotSet ? 0.0 : v;
@@ -591,6 +608,7 @@ void Changed(HWND page, OptionsSheetState& s, const Binding* b) {
   if (b && b->index == F::FirstWeekDay) SetFirstDayOfWeek(FirstDayOfWeekFor(s.settings->packed.Get(F::FirstWeekDay)));
   const int number = PageNumberOf(page);
   if (number == kPageAppearance || number == kPageSounds) RelayoutPreview(s);
+  if (b && b->index == F::MoonSize) InvalidateRect(GetDlgItem(page, kMoonSample), nullptr, TRUE);
   UpdateEnabling(page, s);
 }
 
@@ -768,6 +786,7 @@ INT_PTR BoundPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
         default: return FALSE;
       }
     }
+    case WM_DRAWITEM: return DrawMoonSample(*s, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) ? TRUE : FALSE;
     case kOptionsRefresh: LoadPage(page, *s); return TRUE;
     case WM_DESTROY: Memories().erase(page); return FALSE;
     default: return FALSE;

@@ -86,6 +86,9 @@ int SetProperties(HWND parent, HostContext* context, int startPage) {
   };
   const bool ok = RunOptionsSheet(parent, state, startPage) == 1;
   AfterOptionsSheet(ok, state, *context, parent, korvel::plugins::SaveInfoPluginsOfHost);
+  // Cancelled: the working copies (which the modeless windows read) and the dialogs' scheme are
+  // the host's again, so nothing of the discarded changes shows.
+  if (!ok) CopyIn(context);
   return !ok && state.eventsChanged ? 1 : 0;
 }
 

@@ -394,15 +394,77 @@ class OwnerDrawnList : public wxVListBox {
     // an empty list has nowhere to move.
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
       if (GetItemCount() == 0 && IsMovingKey(e.GetKeyCode())) return;
+      // Space toggles the current row of a multiple-selection list; with none current the
+      // toolkit would toggle a row that is not there, and asserts.
+      if (e.GetKeyCode() == WXK_SPACE && HasMultipleSelection() && CurrentRow() == wxNOT_FOUND) return;
+      e.Skip();
+    });
+    // The list's window hears the mouse (a dialog that subclasses it drags its rows); the
+    // toolkit's list still selects as it does.
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+      NoteTopRow();
+      user::MouseButton(handle_, POINT{e.GetX(), e.GetY()}, true);
+      e.Skip();
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+      NoteTopRow();
+      user::MouseButton(handle_, POINT{e.GetX(), e.GetY()}, false);
+      e.Skip();
+    });
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+      NoteTopRow();
+      user::MouseMove(handle_, POINT{e.GetX(), e.GetY()}, e.LeftIsDown());
       e.Skip();
     });
   }
 
+  // Our selection as the toolkit shows it: a multiple-selection list one changed row at a time.
+  void ReportSelection() {
+    c_Window* s = WindowState(handle_);
+    if (!s) return;
+    if (!HasMultipleSelection()) {
+      user::Select(handle_, GetSelection());
+      return;
+    }
+    for (std::size_t i = 0; i < GetItemCount() && i < s->items.size(); ++i)
+      if (IsSelected(i) != s->items[i].selected) user::ToggleSelect(handle_, static_cast<int>(i));
+  }
+
+  // The toolkit's rows as our state holds them: the selection and the first row shown.
+  void MirrorSelection(const c_Window& w) {
+    if (GetItemCount() != w.items.size()) SetItemCount(w.items.size());
+    if (HasMultipleSelection()) {
+      for (std::size_t i = 0; i < w.items.size(); ++i)
+        if (IsSelected(i) != w.items[i].selected) Select(i, w.items[i].selected);
+      // The current row too: after the rows shrank the toolkit's may point past them.
+      const int current = w.current >= 0 && static_cast<std::size_t>(w.current) < w.items.size() ? w.current : wxNOT_FOUND;
+      if (CurrentRow() != current || current == wxNOT_FOUND) DoSetCurrent(current);
+    } else {
+      SetSelection(w.current >= 0 && static_cast<std::size_t>(w.current) < w.items.size() ? w.current : -1);
+    }
+    if (w.top >= 0 && static_cast<std::size_t>(w.top) < w.items.size() &&
+        GetVisibleRowsBegin() != static_cast<std::size_t>(w.top))
+      ScrollToRow(static_cast<std::size_t>(w.top));
+    Refresh();
+  }
+
  private:
+  int CurrentRow() const {
+    for (std::size_t i = 0; i < GetItemCount(); ++i)
+      if (IsCurrent(i)) return static_cast<int>(i);
+    return wxNOT_FOUND;
+  }
+  // The row the user scrolled to, so that a point of the list names the row it shows.
+  void NoteTopRow() {
+    if (c_Window* s = WindowState(handle_)) s->top = static_cast<int>(GetVisibleRowsBegin());
+  }
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
     PaintItemOnto(dc, handle_, static_cast<int>(n), IsSelected(n) ? ODS_SELECTED : 0, rect);
   }
-  wxCoord OnMeasureItem(size_t) const override { return 18; }
+  wxCoord OnMeasureItem(size_t) const override {
+    c_Window* s = WindowState(handle_);
+    return s ? s->itemHeight : kListBoxRowHeight;
+  }
   static bool IsMovingKey(int key) {
     switch (key) {
       case WXK_HOME: case WXK_END: case WXK_PAGEUP: case WXK_PAGEDOWN: case WXK_UP: case WXK_DOWN:
@@ -1267,8 +1329,8 @@ class WxBackend : public c_UiBackend {
         long style = (w->style & LBS_EXTENDEDSEL) ? wxLB_EXTENDED : (w->style & LBS_MULTIPLESEL) ? wxLB_MULTIPLE : wxLB_SINGLE;
         if (w->style & LBS_OWNERDRAWFIXED) {
           auto* l = new OwnerDrawnList(parent, h, at, size, multi ? wxLB_MULTIPLE : 0);
-          l->Bind(wxEVT_LISTBOX, [h, l](wxCommandEvent&) { if (!g_syncing) user::Select(h, l->GetSelection()); });
-          l->Bind(wxEVT_LISTBOX_DCLICK, [h, l](wxCommandEvent&) { user::DoubleClick(h, l->GetSelection()); });
+          l->Bind(wxEVT_LISTBOX, [l](wxCommandEvent&) { if (!g_syncing) l->ReportSelection(); });
+          l->Bind(wxEVT_LISTBOX_DCLICK, [h](wxCommandEvent& e) { user::DoubleClick(h, e.GetInt()); });
           return l;
         }
         auto* l = new wxListBox(parent, wxID_ANY, at, size, 0, nullptr, style);
@@ -1521,11 +1583,9 @@ class WxBackend : public c_UiBackend {
       } else {
         l->SetSelection(w->current >= 0 ? w->current : wxNOT_FOUND);
       }
-    } else if (auto* v = dynamic_cast<wxVListBox*>(widget)) {
+    } else if (auto* v = dynamic_cast<OwnerDrawnList*>(widget)) {
       // The rows first: a selection can be mirrored before the items it points into.
-      if (v->GetItemCount() != w->items.size()) v->SetItemCount(w->items.size());
-      v->SetSelection(w->current >= 0 && static_cast<std::size_t>(w->current) < w->items.size() ? w->current : -1);
-      v->Refresh();
+      v->MirrorSelection(*w);
     } else if (auto* tree = dynamic_cast<LayerTree*>(widget)) {
       tree->MirrorSelection(*w);
     } else if (auto* n = dynamic_cast<wxNotebook*>(widget)) {
@@ -1549,7 +1609,8 @@ class WxBackend : public c_UiBackend {
       ch->Set(items);
     } else if (auto* v = dynamic_cast<wxVListBox*>(widget)) {
       v->SetItemCount(w->items.size());
-      v->Refresh();
+      v->RefreshAll();  // the row height may have changed too
+      if (auto* o = dynamic_cast<OwnerDrawnList*>(v)) o->MirrorSelection(*w);
     } else if (auto* n = dynamic_cast<wxNotebook*>(widget)) {
       while (n->GetPageCount() > w->items.size()) n->DeletePage(n->GetPageCount() - 1);
       for (std::size_t i = 0; i < w->items.size(); ++i) {

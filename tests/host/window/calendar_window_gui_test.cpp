@@ -1,7 +1,8 @@
 // The calendar window in a real window, driven by a real mouse and keyboard (xdotool on the
 // test's X display): a click selects a day, the keys and the wheel move through the months, the
 // day's right-click menu adds an event through the event dialog and edits it, a double click
-// adds another; the events file and the redrawn window are checked after each step.  Skips
+// adds another, a note is written in place; the user's files and the redrawn window are checked
+// after each step.  Skips
 // without a display or xdotool.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "host/reference/reference_host.h"
 #include "host/window/calendar_window.h"
 #include "library/events/event_dialog.h"
+#include "library/notes/note_text.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/wx/wx_backend.h"
 #include "tests/support/korvel_runner.h"
@@ -158,6 +160,22 @@ TEST(CalendarWindowGui, RealInputMovesThroughMonthsAddsAndEditsEvents) {
   EXPECT_TRUE(hasLine("Painter"));
   EXPECT_TRUE(window.Picture().tiles[tileOf(day)].events);
   EXPECT_TRUE(window.Picture().tiles[tileOf(day + 1)].events);
+
+  // A note written in place: the note tab, a click into the note, typed text; choosing another
+  // day stores it in the notes file.
+  korvel::test::Settle(50);
+  ASSERT_TRUE(ClickAt(screen(window.TabPoint(korvel::host::PaneTab::kNote))));
+  EXPECT_TRUE(korvel::test::SettleUntil([&] { return korvel::test::IsShown(window.NoteEditor()); }));
+  korvel::test::Settle(20);
+  ASSERT_TRUE(korvel::test::ClickOn(window.NoteEditor()));
+  korvel::test::Settle(10);
+  ASSERT_TRUE(TypeText("Call the plumber"));
+  korvel::test::Settle(20);
+  ASSERT_TRUE(ClickAt(screen(window.TilePoint(tileOf(day)))));
+  const auto noteOf = [&](const c_Date& d) { return NotePlainText(korvel::host::NoteOf(host, d)); };
+  EXPECT_TRUE(korvel::test::SettleUntil([&] { return noteOf(day + 1).find("Call the plumber") != std::string::npos; }))
+      << noteOf(day + 1);
+  EXPECT_EQ(selected(), Iso(day));
 
   std::filesystem::create_directories(KORVEL_BINARY_DIR "/screenshots");
   EXPECT_TRUE(korvel::win::SaveWindowScreenshot(window.Handle(), KORVEL_BINARY_DIR "/screenshots/calendar_window.png"));

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "host/reference/reference_host.h"
 #include "host/window/calendar_window.h"
 #include "library/events/event_dialog.h"
 #include "library/events/event_store.h"
+#include "library/notes/note_text.h"
+#include "platform/tray/tray.h"
 #include "platform/windows/headless.h"
+#include "platform/windows/pump.h"
 #include "platform/windows/menu.h"
 #include "platform/windows/messages.h"
 #include "platform/windows/mouse.h"
@@ -72,6 +76,25 @@ TEST(CalendarMoves, EachKeyMovesTheSelectionAndTheMonthFollows) {
     EXPECT_EQ(next.year, c.to.GetYear());
     EXPECT_EQ(next.month, c.to.GetMonth());
     EXPECT_EQ(next.tab, PaneTab::kInfo) << "the tab stays";
+  }
+}
+
+TEST(CalendarAttention, StartClosedAndMidnightPopupFollowTheirSettings) {
+  struct Case {
+    int setting;
+    bool today, any;
+    bool closed, popsUp;
+  } cases[] = {
+      {0, false, false, false, false}, {0, true, true, false, false},
+      {1, false, true, true, true},    {1, true, true, false, true},  {1, false, false, true, false},
+      {2, false, true, false, true},   {2, false, false, true, false},
+      {3, true, true, true, true},     {3, false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(korvel::host::StartsClosed(c.setting, c.today, c.any), c.closed) << c.setting << c.today << c.any;
+    // Popping up asks the reverse question: with events (1 today's, 2 any) rather than without.
+    const bool pops = c.setting == 0 ? false : c.setting == 1 ? c.today : c.setting == 2 ? c.any : true;
+    EXPECT_EQ(korvel::host::PopsUpAtMidnight(c.setting, c.today, c.any), pops) << c.setting << c.today << c.any;
   }
 }
 
@@ -275,6 +298,121 @@ TEST_F(CalendarWindowTest, EveryItemOfTheDaysMenuRunsItsEntryPoint) {
     EXPECT_TRUE(HasLine("Dentist, 10:00"));
   }
   EXPECT_NE(ReadFile(host_.EventsFile()).find("Dentist"), std::string::npos);
+}
+
+TEST_F(CalendarWindowTest, AnEventLineIsAcknowledgedFromItsMenu) {
+  ASSERT_NE(window_.Create(), nullptr);
+  const auto& events = window_.Picture().events;
+  int line = -1;
+  for (size_t i = 0; i < events.size(); ++i)
+    if (events[i].text.find("Dentist") != std::string::npos) line = static_cast<int>(i);
+  ASSERT_GE(line, 0);
+  ui_.PickMenuItems({"Acknowledge"});
+  ASSERT_TRUE(korvel::win::user::ContextMenu(window_.Surface(), Screen(window_.PaneLinePoint(line))));
+  EXPECT_FALSE(HasLine("Dentist")) << "today's occurrence is done with";
+  // Saved: a fresh read of the files has the acknowledgement.
+  korvel::host::ReferenceHost other;
+  std::string error;
+  ASSERT_TRUE(other.Open("", &error)) << error;
+  bool found = false;
+  other.Events().Rewind();
+  c_Event* e = nullptr;
+  while (other.Events().Next(&e, nullptr))
+    if (std::string(e->GetText()) == "Dentist") {
+      found = true;
+      EXPECT_EQ(e->GetAcknowledgedDay(), today_.GetDayNumber());
+    }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(CalendarWindowTest, TheWindowStartsClosedAndComesUpAtMidnightAsSet) {
+  host_.Settings().packed.Set(PackedSettings::StartClosed, 3);
+  host_.Settings().packed.Set(PackedSettings::PopupAt12, 2);
+  ASSERT_NE(window_.Create(), nullptr);
+  EXPECT_TRUE(IsIconic(window_.Handle()));
+  window_.Midnight(today_ + 1);
+  EXPECT_FALSE(IsIconic(window_.Handle())) << "the Gym event lies in the lookahead";
+  EXPECT_EQ(Iso(window_.Picture().view.selected), Iso(today_ + 1)) << "the selection follows today";
+}
+
+TEST_F(CalendarWindowTest, CloseMinimisesAsSetAndTheTrayIconBringsTheWindowBack) {
+  host_.Settings().packed.Set(PackedSettings::MinOnClose, 1);
+  ASSERT_NE(window_.Create(), nullptr);
+  const korvel::tray::TrayIconState* icon = korvel::tray::FindTrayIcon(window_.Handle(), korvel::host::kCalendarTrayIcon);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_FALSE(icon->icon.Width() == 0);
+  ClickAt(window_.ButtonPoint(korvel::host::WindowButton::kClose));
+  ASSERT_TRUE(IsWindow(window_.Handle()));
+  EXPECT_TRUE(IsIconic(window_.Handle()));
+  ASSERT_TRUE(korvel::tray::ClickTrayIcon(window_.Handle(), korvel::host::kCalendarTrayIcon, WM_LBUTTONUP));
+  korvel::win::PumpWaitingMessages();
+  EXPECT_FALSE(IsIconic(window_.Handle()));
+  // "Exit Korvel": the window goes, and its icon with it.
+  host_.Settings().packed.Set(PackedSettings::MinOnClose, 0);
+  HWND handle = window_.Handle();
+  ClickAt(window_.ButtonPoint(korvel::host::WindowButton::kClose));
+  EXPECT_FALSE(IsWindow(handle));
+  EXPECT_EQ(korvel::tray::FindTrayIcon(handle, korvel::host::kCalendarTrayIcon), nullptr);
+}
+
+// A notifier that keeps what it was told and the acknowledgements it was given.
+struct RecordingNotifier : korvel::host::c_AlarmNotifier {
+  std::vector<std::string> told;
+  std::vector<std::function<void()>> acknowledge;
+  void Notify(const korvel::host::DueAlarm& alarm, std::function<void()> ack) override {
+    told.push_back(alarm.text);
+    acknowledge.push_back(std::move(ack));
+  }
+};
+
+TEST_F(CalendarWindowTest, AnAlarmRingsOnceAtItsTimeAndIsAcknowledgedFromItsNotice) {
+  Korvel("event add " + ShellQuote("Call the bank") + " --on today --at 23:58 --alarm 0");
+  host_.Reload();
+  RecordingNotifier notifier;
+  window_.SetNotifier(&notifier);
+  // Missed alarms count, so the test's checks decide what is due whatever the clock says.
+  host_.Settings().packed.Set(PackedSettings::MissedAlarms, 1);
+  ASSERT_NE(window_.Create(), nullptr);
+  host_.Settings().packed.Set(PackedSettings::UseSound, 1);
+  host_.Settings().sounds.Set(8, "/nonexistent/alarm.wav");
+  const int due = 23 * 60 + 58;
+  const auto told = [&] { return std::count(notifier.told.begin(), notifier.told.end(), "Call the bank"); };
+  window_.CheckAlarms(due - 1);  // the Dentist at 10:00 rings here
+  EXPECT_EQ(told(), 0) << "not yet";
+  EXPECT_EQ(window_.CheckAlarms(due), 1);
+  EXPECT_EQ(window_.CheckAlarms(due + 1), 0) << "told once";
+  ASSERT_EQ(told(), 1);
+  EXPECT_EQ(notifier.told.back(), "Call the bank");
+  ASSERT_FALSE(ui_.Sounds().empty());
+  EXPECT_EQ(ui_.Sounds().back(), "/nonexistent/alarm.wav");
+  notifier.acknowledge.back()();
+  EXPECT_FALSE(HasLine("Call the bank")) << "acknowledged today";
+  korvel::host::ReferenceHost other;
+  std::string error;
+  ASSERT_TRUE(other.Open("", &error)) << error;
+  other.Events().Rewind();
+  c_Event* e = nullptr;
+  int acknowledged = -1;
+  while (other.Events().Next(&e, nullptr))
+    if (std::string(e->GetText()) == "Call the bank") acknowledged = e->GetAcknowledgedDay();
+  EXPECT_EQ(acknowledged, today_.GetDayNumber());
+}
+
+TEST_F(CalendarWindowTest, TheNoteIsWrittenInPlaceAndStoredWhenTheDayChanges) {
+  ASSERT_NE(window_.Create(), nullptr);
+  HWND editor = window_.NoteEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(IsWindowVisible(editor)) << "only on the note tab";
+  ClickAt(window_.TabPoint(PaneTab::kNote));
+  ASSERT_TRUE(IsWindowVisible(editor));
+  ASSERT_TRUE(korvel::win::user::ReplaceText(editor, "Call Ann about the cake"));
+  ASSERT_TRUE(korvel::win::user::Key(window_.Surface(), VK_RIGHT));  // another day: the note is stored
+  EXPECT_NE(NotePlainText(korvel::host::NoteOf(host_, today_)).find("Call Ann about the cake"), std::string::npos);
+  // Stored in the notes file: another process reads it.
+  const auto run = RunKorvel("notes list");
+  EXPECT_NE(run.out.find("Call Ann about the cake"), std::string::npos) << run.out;
+  // Tomorrow's note (from the fixture) is in the editor now.
+  EXPECT_NE(korvel::win::GetWindowString(editor).find("Bring the forms"), std::string::npos);
 }
 
 TEST_F(CalendarWindowTest, AnotherProcessesChangeShowsAndIsNotSavedOver) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "common/date.h"
+#include "library/frame/library_state.h"
 #include "library/settings/theme_file.h"
 #include "library/ui/first_weekday.h"
 #include "library/ui/options/option_bindings.h"
@@ -773,4 +775,78 @@ TEST(OptionsSheet, TheSampleForTryingReportsWhatOkHandedBack) {
   EXPECT_NE(result.find("\"changed\": {\"packed.AltLayout\": \"0\"}"), std::string::npos) << result;
   EXPECT_NE(result.find("\"lists\": [\"Personal\", \"Work\"]"), std::string::npos) << result;
   EXPECT_NE(result.find("\"groups\": [\"Birthdays\"]"), std::string::npos) << result;
+}
+
+TEST(OptionsColorsFonts, EachColourOpensThePickerItsElementNeeds) {
+  struct Case {
+    const char* element;
+    const char* dialog;  // "" for the colour chooser
+    bool picture;        // the fill picker offers pictures
+  };
+  const Case cases[] = {
+      {"Background matte", "DLG_QUADGRADIENT", true},
+      {"Today tile color", "DLG_QUADGRADIENT", false},
+      {"Default Monday tile color", "DLG_QUADGRADIENT", false},
+      {"Sticky note active title bar color", "DLG_PICKGRADIENT", false},
+      {"Calendar border grid", "", false},
+  };
+  size_t withPictures = 0, withoutPictures = 0;
+  for (const Case& c : cases) {
+    Options o;
+    size_t kinds = 0;
+    if (*c.dialog)
+      o.ui.ScriptDialog(c.dialog, [&](c_DialogDriver& d) { kinds = d.Items(101).size(); });
+    o.ui.AnswerColorDialogs({0x123456});
+    o.Run([&](c_SheetDriver& d) {
+      c_DialogDriver page = d.Current();
+      EXPECT_TRUE(page.SelectText(1104, c.element)) << c.element;
+      page.Click(1105);
+      d.Ok();
+    });
+    const auto modal = o.ui.ModalDialogs();
+    if (*c.dialog) {
+      EXPECT_NE(std::find(modal.begin(), modal.end(), c.dialog), modal.end()) << c.element;
+    } else {
+      EXPECT_EQ(o.host.settings.colors.Get(ColorSettings::Grid), 0x123456u) << c.element;
+    }
+    if (std::string(c.dialog) == "DLG_QUADGRADIENT") (c.picture ? withPictures : withoutPictures) = kinds;
+  }
+  EXPECT_GT(withPictures, withoutPictures);
+}
+
+TEST(OptionsSounds, PlayAndStopGoThroughTheWindowLayerAndUseDecidesThePath) {
+  Options o;
+  const fs::path wav = o.dir / "bell.wav";
+  std::ofstream(wav) << "RIFF";
+  o.host.settings.packed.Set(F::UseSound, 1);
+  o.ui.AnswerFileDialogs({wav.string()});
+  o.Run(
+      [&](c_SheetDriver& d) {
+        c_DialogDriver page = d.Current();
+        page.Select(1410, 3);  // "Startup with no event"
+        EXPECT_EQ(page.Text(1412), "(none)");
+        page.Click(1413);      // Browse
+        EXPECT_TRUE(page.Checked(1411));
+        page.Click(1414);      // play
+        page.Click(1415);      // stop
+        page.Select(1410, 1);  // "Startup with 'tomorrow' event": no longer used
+        page.Click(1411);
+        page.Select(1410, 3);
+        EXPECT_EQ(page.Text(1412), wav.string());
+        d.Ok();
+      },
+      kPageSounds);
+  EXPECT_EQ(o.ui.Sounds(), (std::vector<std::string>{wav.string(), ""}));
+  EXPECT_EQ(o.host.settings.sounds.Get(3), wav.string());
+  EXPECT_EQ(o.host.settings.sounds.Get(1), "");
+}
+
+TEST(OptionsAfterSheet, CancelPutsTheHostsSettingsBackIntoTheWorkingCopies) {
+  Options o;
+  o.Run([](c_SheetDriver& d) {
+    d.Page("Text");
+    d.Current().Type(1502, "Shut");
+    d.Cancel();
+  });
+  EXPECT_EQ(Library().settings.texts.Get(TextSettings::CloseText), "Close");
 }
