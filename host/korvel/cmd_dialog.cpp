@@ -26,6 +26,7 @@
 #include "library/ui/font_chooser.h"
 #include "library/ui/help.h"
 #include "library/ui/icon_browser.h"
+#include "library/ui/preview/preview_window.h"
 #include "library/ui/text_prompt.h"
 #include "library/ui/control_sample.h"
 #include "library/ui/date_control.h"
@@ -50,7 +51,7 @@ namespace {
 [[gnu::used]] const auto kLinkedEntries =
     std::make_tuple(&korvel::ui::EditDialogAppearance, &korvel::ui::PickFill, &korvel::ui::PickColourPair,
                     &korvel::ui::ChooseFontSpec, &korvel::ui::BrowseIcon, &korvel::ui::PickCharacter,
-                    &korvel::ui::PromptText, &korvel::ui::ShowControlHelp);
+                    &korvel::ui::PromptText, &korvel::ui::ShowControlHelp, &korvel::ui::CreatePreviewContainer);
 
 // A dialog without its own opener: shown as it is, ended by any of its buttons.
 INT_PTR PlainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

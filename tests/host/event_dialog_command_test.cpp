@@ -54,6 +54,46 @@ TEST(EventDialogCommandTest, EventAddDialogTakesRealKeysAndStoresTheEvent) {
   EXPECT_EQ(events.substr(at - 43, 9), "003142025");  // a one-date event on 14 March 2025
 }
 
+TEST(EventDialogCommandTest, EventEditDialogChangesTheEventInPlaceAndSavesIt) {
+  if (!HaveRealInput()) GTEST_SKIP() << "no display or no xdotool";
+  KorvelSandbox box;
+  auto added = box.Run("event add Dentist --on 2025-03-14");
+  ASSERT_EQ(added.status, 0) << added.err;
+  const std::string id = added.out.substr(0, 38);
+  Background korvel(box, "event edit " + id.substr(1, 8) + " --dialog");
+  ASSERT_TRUE(OnWindow("Korvel - Define Event",
+                       "xdotool mousemove --window \"$w\" 160 42 click 1 && sleep 0.2 && xdotool key End && "
+                       "xdotool type --delay 20 ' at noon' && sleep 0.3 && xdotool key Return"));
+  ASSERT_EQ(korvel.Wait(), 0) << Slurp(korvel.err);
+  EXPECT_EQ(Slurp(korvel.out), id + "\n");
+  const std::string events = Slurp(box.EventsFile());
+  EXPECT_NE(events.find("Dentist at noon"), std::string::npos) << events;
+  EXPECT_EQ(events.find(id), events.rfind(id)) << "the same event, changed in place";
+}
+
+TEST(EventDialogCommandTest, TheMasterListAndTheReopenDialogOpenOnTheUsersFiles) {
+  if (!HaveRealInput()) GTEST_SKIP() << "no display or no xdotool";
+  struct Case {
+    const char* args;
+    const char* title;
+    int x, y;  // the middle of its "Close" button
+  } cases[] = {
+      {"event list --dialog --on 2025-03-14", "Master Event List", 635, 463},
+      {"event acknowledged --dialog", "Reopen Acknowledged Events", 471, 433},
+  };
+  for (const Case& c : cases) {
+    KorvelSandbox box;
+    ASSERT_EQ(box.Run("event add Dentist --on 2025-03-14").status, 0);
+    const std::string before = Slurp(box.EventsFile());
+    Background korvel(box, c.args);
+    ASSERT_TRUE(OnWindow(c.title, "xdotool mousemove --window \"$w\" " + std::to_string(c.x) + " " +
+                                      std::to_string(c.y) + " click 1"))
+        << c.args;
+    EXPECT_EQ(korvel.Wait(), 0) << c.args << ": " << Slurp(korvel.err);
+    EXPECT_EQ(Slurp(box.EventsFile()), before) << c.args << ": nothing changed, nothing saved";
+  }
+}
+
 TEST(EventDialogCommandTest, DialogCommandPrintsWhatOkHandedBack) {
   if (!HaveRealInput()) GTEST_SKIP() << "no display or no xdotool";
   KorvelSandbox box;

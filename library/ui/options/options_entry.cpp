@@ -5,6 +5,7 @@
 #include "library/settings/string_tables.h"
 #include "library/settings/theme_file.h"
 #include "library/settings/users.h"
+#include "library/ui/preview/preview_window.h"
 
 namespace korvel::ui::options {
 
@@ -80,6 +81,9 @@ int SetProperties(HWND parent, HostContext* context, int startPage) {
   state.settingsFile = s.settingsFile;
   state.emailAvailable = s.emailAvailable;
   state.displayColors = s.displayColors;
+  state.makePreview = [](HWND page, HWND placeholder, SettingsGroups& settings) {
+    return MakeOptionsPreview(page, placeholder, settings, kOptionsRefresh);
+  };
   state.hostChanged = [] {
     LibraryState& library = Library();
     if (library.callbacks && library.callbacks->refreshDisplay) library.callbacks->refreshDisplay();

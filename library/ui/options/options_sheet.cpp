@@ -5,6 +5,7 @@
 #include "library/settings/settings_catalog.h"
 #include "library/ui/help.h"
 #include "library/ui/options/options_pages.h"
+#include "library/ui/preview/preview_window.h"
 #include "platform/windows/dialog_template.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/module.h"
@@ -91,6 +92,9 @@ void OpenOptionsSample(HWND owner, int page) {
   birthdays.name = "Birthdays";
   state.groups.push_back(birthdays);
   state.emailAvailable = true;
+  state.makePreview = [](HWND page, HWND placeholder, SettingsGroups& groups) {
+    return MakeOptionsPreview(page, placeholder, groups, kOptionsRefresh);
+  };
   const SettingsGroups before = settings;
   if (RunOptionsSheet(owner, state, page) != 1) return;
   // What OK handed back: the settings that changed, the lists and the groups.

@@ -838,7 +838,9 @@ void LayoutFaults(HWND h, std::vector<std::string>& out) {
     RECT shown = c->rect;
     if (c->kind == ControlKind::DropDownList || c->kind == ControlKind::ComboBox)
       if (wxWindow* widget = WidgetOf(child)) shown.bottom = shown.top + widget->GetSize().y;
-    if (shown.left < 0 || shown.top < 0 || shown.right > width || shown.bottom > height)
+    // A window with scroll bars shows a larger child dialog part by part (the options preview).
+    const bool scrolled = c->cls == WindowClass::Dialog && (w->style & (WS_VSCROLL | WS_HSCROLL)) != 0;
+    if (!scrolled && (shown.left < 0 || shown.top < 0 || shown.right > width || shown.bottom > height))
       out.push_back(name + ": outside its dialog");
     if (c->cls == WindowClass::Dialog) {
       LayoutFaults(child, out);
