@@ -64,8 +64,8 @@ TEST(EventDialogCommandTest, EventEditDialogChangesTheEventInPlaceAndSavesIt) {
   ASSERT_TRUE(OnWindow("Korvel - Define Event",
                        "xdotool mousemove --window \"$w\" 160 42 click 1 && sleep 0.2 && xdotool key End && "
                        "xdotool type --delay 20 ' at noon' && sleep 0.3 && xdotool key Return"));
-  ASSERT_EQ(korvel.Wait(), 0) << Slurp(korvel.err);
-  EXPECT_EQ(Slurp(korvel.out), id + "\n");
+  ASSERT_EQ(korvel.Wait(), 0) << korvel.Err();
+  EXPECT_EQ(korvel.Out(), id + "\n");
   const std::string events = Slurp(box.EventsFile());
   EXPECT_NE(events.find("Dentist at noon"), std::string::npos) << events;
   EXPECT_EQ(events.find(id), events.rfind(id)) << "the same event, changed in place";
@@ -89,7 +89,7 @@ TEST(EventDialogCommandTest, TheMasterListAndTheReopenDialogOpenOnTheUsersFiles)
     ASSERT_TRUE(OnWindow(c.title, "xdotool mousemove --window \"$w\" " + std::to_string(c.x) + " " +
                                       std::to_string(c.y) + " click 1"))
         << c.args;
-    EXPECT_EQ(korvel.Wait(), 0) << c.args << ": " << Slurp(korvel.err);
+    EXPECT_EQ(korvel.Wait(), 0) << c.args << ": " << korvel.Err();
     EXPECT_EQ(Slurp(box.EventsFile()), before) << c.args << ": nothing changed, nothing saved";
   }
 }
