@@ -38,7 +38,13 @@ void SaveAll(const PluginTables& tables) {
   if (s.context && s.context->general)
     for (int field : kPluginFields) s.context->general->Set(field, packed.Get(field));
   if (s.settingsFile.empty()) return;
-  if (!WritePackedSettings(FileSystemPath(s.settingsFile), packed)) {
+  // Only the plug-in fields are the dialog's: they go into the file's line as it is now, so a
+  // setting another process saved while the dialog was open is kept.
+  const std::string path = FileSystemPath(s.settingsFile);
+  PackedSettings stored = packed;
+  if (ReadPackedSettings(path, stored))
+    for (int field : kPluginFields) stored.Set(field, packed.Get(field));
+  if (!WritePackedSettings(path, stored)) {
     std::string text = "ERROR: could not write the settings file " + s.settingsFile + ".";
     MessageBoxA(s.hostWindow, text.c_str(), "Korvel Error", MB_OK | MB_ICONERROR);
   }

@@ -237,6 +237,13 @@ bool WriteAllSettings(const std::string& file, SettingsGroups& g,
   return korvel::platform::ReplaceFileContents(file, built);
 }
 
+bool ReadPackedSettings(const std::string& file, PackedSettings& packed) {
+  const std::string line = ReadKey(file, kGeneral, "Settings", "", kGeneralBuffer);
+  if (line.empty()) return false;
+  packed.Parse(line);
+  return true;
+}
+
 bool WritePackedSettings(const std::string& file, const PackedSettings& packed) {
   return WriteKey(file, kGeneral, "Settings", packed.Format());
 }

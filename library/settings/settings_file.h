@@ -54,6 +54,8 @@ bool WriteAllSettings(const std::string& file, SettingsGroups& groups,
 
 // [General] "Settings", all 126 fields.
 bool WritePackedSettings(const std::string& file, const PackedSettings& packed);
+// The file's packed line as it is now; false (packed untouched) when the file has none.
+bool ReadPackedSettings(const std::string& file, PackedSettings& packed);
 // The theme fields under key "Settings" of a section, and back.
 bool WritePackedSection(const std::string& file, const std::string& section, const PackedSettings& packed);
 void ReadPackedSection(const std::string& file, const std::string& section, PackedSettings& packed);

@@ -164,8 +164,12 @@ TEST(EventCommands, ListsAndGroupsFollowTheDialogsRules) {
   for (const Step& s : steps) {
     auto run = box.Run(s.args + " </dev/null");
     EXPECT_EQ(run.status, s.status) << s.args << ": " << run.err;
-    if (s.status == 0 && !s.out.empty()) EXPECT_EQ(run.out, s.out) << s.args;
-    if (s.status != 0) EXPECT_NE(run.err.find(s.out), std::string::npos) << s.args << ": " << run.err;
+    if (s.status == 0 && !s.out.empty()) {
+      EXPECT_EQ(run.out, s.out) << s.args;
+    }
+    if (s.status != 0) {
+      EXPECT_NE(run.err.find(s.out), std::string::npos) << s.args << ": " << run.err;
+    }
   }
   // Both events survived in Work, and Ann lost its group with the group.
   int inWork = 0;

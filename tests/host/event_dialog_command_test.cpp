@@ -1,6 +1,6 @@
-// korvel event add --dialog and korvel dialog DLG_ADDEVENT end to end: without a display they
-// say so; under Xvfb the dialog is driven by real key presses and clicks (xdotool) and the
-// command prints what OK handed back.
+// korvel event add --dialog and korvel dialog on the event dialogs end to end: without a display
+// they say so; under Xvfb each dialog is driven along its main path by real key presses and
+// clicks (xdotool) and the command prints what OK handed back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,19 +12,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/korvel_sandbox.h"
+#include "tests/support/korvel_in_window.h"
 
 namespace {
 
 using korvel::testing::KorvelSandbox;
+using korvel::testing::OnWindow;
 using korvel::testing::ShellQuote;
+using Background = korvel::testing::BackgroundKorvel;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Slurp(const std::string& path) { return korvel::testing::SlurpFile(path); }
+bool HaveRealInput() { return korvel::testing::HaveDisplayAndXdotool(); }
 
 TEST(EventDialogCommandTest, WithoutADisplayTheCommandsSaySoAndStoreNothing) {
   KorvelSandbox box;
@@ -37,50 +35,6 @@ TEST(EventDialogCommandTest, WithoutADisplayTheCommandsSaySoAndStoreNothing) {
   EXPECT_TRUE(dialog.out.empty());
 }
 
-bool HaveRealInput() {
-  const char* display = std::getenv("DISPLAY");
-  return display && *display && std::system("xdotool version >/dev/null 2>&1") == 0;
-}
-
-// Starts korvel ARGS in the sandbox in the background; its exit status goes to a file.  A run
-// still going when the test ends is stopped.
-struct Background {
-  std::string out, err, status, pid;
-  Background(const KorvelSandbox& box, const std::string& args)
-      : out(box.Path("out.txt")), err(box.Path("err.txt")), status(box.Path("status.txt")), pid(box.Path("pid.txt")) {
-    const std::string run = "env " + box.Env() + " " + ShellQuote(KORVEL_BINARY_DIR "/bin/korvel") + " " + args +
-                            " >" + ShellQuote(out) + " 2>" + ShellQuote(err) + " & echo $! >" + ShellQuote(pid) +
-                            "; wait $!; echo $? >" + ShellQuote(status + ".part") + "; mv " +
-                            ShellQuote(status + ".part") + " " + ShellQuote(status);
-    std::system(("sh -c " + ShellQuote(run) + " &").c_str());
-  }
-  ~Background() {
-    if (Ended()) return;
-    std::ifstream in(pid);
-    long p = 0;
-    if (in >> p && p > 0) std::system(("kill " + std::to_string(p) + " 2>/dev/null").c_str());
-    Wait(30);
-  }
-  bool Ended() const { return std::ifstream(status).good(); }
-  // The exit status, or -1 when it did not end within tenths / 10 seconds.
-  int Wait(int tenths = 200) const {
-    for (int i = 0; i < tenths; ++i) {
-      std::ifstream in(status);
-      int code = -1;
-      if (in >> code) return code;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return -1;
-  }
-};
-
-// xdotool on the window with this title: waits for it, then runs the actions.
-bool OnWindow(const std::string& title, const std::string& actions) {
-  const std::string command = "w=$(timeout 20 xdotool search --sync --onlyvisible --name " + ShellQuote(title) +
-                              " | head -1) && [ -n \"$w\" ] && sleep 0.5 && " + actions + " >/dev/null 2>&1";
-  return std::system(("sh -c " + ShellQuote(command)).c_str()) == 0;
-}
-
 TEST(EventDialogCommandTest, EventAddDialogTakesRealKeysAndStoresTheEvent) {
   if (!HaveRealInput()) GTEST_SKIP() << "no display or no xdotool";
   KorvelSandbox box;
@@ -90,8 +44,8 @@ TEST(EventDialogCommandTest, EventAddDialogTakesRealKeysAndStoresTheEvent) {
                        "xdotool mousemove --window \"$w\" 160 42 click 1 && sleep 0.2 && xdotool key End && "
                        "xdotool key --repeat 40 --delay 5 BackSpace && xdotool type --delay 20 'Dentist 9:15' && "
                        "sleep 0.3 && xdotool key Return"));
-  ASSERT_EQ(korvel.Wait(), 0) << Slurp(korvel.err);
-  const std::string id = Slurp(korvel.out);
+  ASSERT_EQ(korvel.Wait(), 0) << korvel.Err();
+  const std::string id = korvel.Out();
   EXPECT_EQ(id.size(), 39u) << id;  // the braced id and a line end
   const std::string events = Slurp(box.EventsFile());
   const std::size_t at = events.find("Dentist 9:15");
@@ -110,8 +64,8 @@ TEST(EventDialogCommandTest, EventEditDialogChangesTheEventInPlaceAndSavesIt) {
   ASSERT_TRUE(OnWindow("Korvel - Define Event",
                        "xdotool mousemove --window \"$w\" 160 42 click 1 && sleep 0.2 && xdotool key End && "
                        "xdotool type --delay 20 ' at noon' && sleep 0.3 && xdotool key Return"));
-  ASSERT_EQ(korvel.Wait(), 0) << Slurp(korvel.err);
-  EXPECT_EQ(Slurp(korvel.out), id + "\n");
+  ASSERT_EQ(korvel.Wait(), 0) << korvel.Err();
+  EXPECT_EQ(korvel.Out(), id + "\n");
   const std::string events = Slurp(box.EventsFile());
   EXPECT_NE(events.find("Dentist at noon"), std::string::npos) << events;
   EXPECT_EQ(events.find(id), events.rfind(id)) << "the same event, changed in place";
@@ -135,7 +89,7 @@ TEST(EventDialogCommandTest, TheMasterListAndTheReopenDialogOpenOnTheUsersFiles)
     ASSERT_TRUE(OnWindow(c.title, "xdotool mousemove --window \"$w\" " + std::to_string(c.x) + " " +
                                       std::to_string(c.y) + " click 1"))
         << c.args;
-    EXPECT_EQ(korvel.Wait(), 0) << c.args << ": " << Slurp(korvel.err);
+    EXPECT_EQ(korvel.Wait(), 0) << c.args << ": " << korvel.Err();
     EXPECT_EQ(Slurp(box.EventsFile()), before) << c.args << ": nothing changed, nothing saved";
   }
 }
@@ -146,12 +100,46 @@ TEST(EventDialogCommandTest, DialogCommandPrintsWhatOkHandedBack) {
   Background korvel(box, "dialog DLG_ADDEVENT");
   ASSERT_TRUE(OnWindow("Korvel - Define Event",
                        "xdotool mousemove --window \"$w\" 160 42 click 1 && sleep 0.2 && xdotool key Return"));
-  ASSERT_EQ(korvel.Wait(), 0) << Slurp(korvel.err);
-  auto j = nlohmann::json::parse(Slurp(korvel.out));
+  ASSERT_EQ(korvel.Wait(), 0) << korvel.Err();
+  auto j = nlohmann::json::parse(korvel.Out());
   EXPECT_EQ(j["text"], "Our %o anniversary");
   EXPECT_EQ(j["list"], "Personal");
   EXPECT_EQ(j["summary"][0].get<std::string>().rfind("Annual - ", 0), 0u);
   EXPECT_TRUE(j["line"].is_string());
+}
+
+// The list and group dialogs along their main paths with the keyboard alone, as a person without
+// a mouse would go: what each hands back on OK.
+TEST(EventDialogCommandTest, ListAndGroupDialogsTakeTheKeyboard) {
+  if (!HaveRealInput()) GTEST_SKIP() << "no display or no xdotool";
+  struct Path {
+    const char* dialog;
+    const char* title;
+    const char* keys;  // xdotool commands, with the window focused
+    const char* member;
+    const char* handedBack;
+  };
+  const Path paths[] = {
+      {"DLG_LISTNAME", "^New Event List$", "xdotool type --delay 30 Holidays && xdotool key Return", "list", "Holidays"},
+      // Space opens the drop-down, Down and Enter pick the next list, Tab goes to OK.
+      {"DLG_ASSIGNCAT", "^Assign Event List$",
+       "xdotool key space && sleep 0.5 && xdotool key --delay 80 Down Return && sleep 0.3 && xdotool key --delay 80 Tab Return",
+       "list", "Work"},
+      {"DLG_ASSIGNGROUP", "^Assign Event Group$", "xdotool key --delay 80 Down Tab Return", "group", "Holidays"},
+      {"DLG_GROUP", "^Event Group$", "xdotool key ctrl+a && xdotool type --delay 30 Family && xdotool key Return",
+       "name", "Family"},
+      {"DLG_DELETELIST", "^Delete Event List$", "xdotool key Return", "deleted", "Work"},
+  };
+  for (const Path& p : paths) {
+    SCOPED_TRACE(p.dialog);
+    KorvelSandbox box;
+    Background korvel(box, std::string("dialog ") + p.dialog);
+    ASSERT_TRUE(OnWindow(p.title, p.keys, true));
+    ASSERT_EQ(korvel.Wait(), 0) << korvel.Err();
+    auto j = nlohmann::json::parse(korvel.Out(), nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << korvel.Out();
+    EXPECT_EQ(j.value(p.member, std::string()), p.handedBack) << korvel.Out();
+  }
 }
 
 }  // namespace

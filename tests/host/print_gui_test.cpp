@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/korvel_sandbox.h"
+#include "tests/support/korvel_in_window.h"
 
 namespace {
 
@@ -22,51 +22,19 @@ namespace fs = std::filesystem;
 
 const char* const kNoPrintServer = "CUPS_SERVER=/nonexistent/cups.sock";
 
-bool HaveRealInput() {
-  const char* display = std::getenv("DISPLAY");
-  return display && *display && std::system("xdotool version >/dev/null 2>&1") == 0;
-}
+bool HaveRealInput() { return korvel::testing::HaveDisplayAndXdotool(); }
 
 // korvel ARGS started in the background in the sandbox's folder (where "Print to File" puts its
-// output.pdf); stopped when the test ends if it is still running.
-class Background {
- public:
+// output.pdf), with no print server.
+struct Background : korvel::testing::BackgroundKorvel {
   Background(const KorvelSandbox& box, const std::string& args)
-      : err_(box.Path("err.txt")), status_(box.Path("status.txt")), pid_(box.Path("pid.txt")) {
-    const std::string run = "cd " + ShellQuote(box.Path("")) + " && env " + box.Env(kNoPrintServer) + " " +
-                            ShellQuote(KORVEL_BINARY_DIR "/bin/korvel") + " " + args + " >/dev/null 2>" +
-                            ShellQuote(err_) + " & echo $! >" + ShellQuote(pid_) + "; wait $!; echo $? >" +
-                            ShellQuote(status_ + ".part") + "; mv " + ShellQuote(status_ + ".part") + " " +
-                            ShellQuote(status_);
-    std::system(("sh -c " + ShellQuote(run) + " &").c_str());
-  }
-  ~Background() {
-    if (fs::exists(status_)) return;
-    const std::string pid = ReadAll(pid_);
-    if (!pid.empty()) std::system(("kill " + pid.substr(0, pid.find('\n')) + " 2>/dev/null").c_str());
-    Wait();
-  }
-  // The exit status, or -1 when the run did not end within 20 seconds.
-  int Wait() const {
-    for (int i = 0; i < 200; ++i) {
-      if (fs::exists(status_)) return std::atoi(ReadAll(status_).c_str());
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return -1;
-  }
-  std::string Err() const { return ReadAll(err_); }
-
- private:
-  std::string err_, status_, pid_;
+      : BackgroundKorvel(box, args, kNoPrintServer, box.Path("")) {}
 };
 
 // Waits for the visible window with this exact title, then runs the xdotool actions ($w is the
 // window).
 bool OnWindow(const std::string& title, const std::string& actions) {
-  const std::string command = "w=$(timeout 20 xdotool search --sync --onlyvisible --name " +
-                              ShellQuote("^" + title + "$") + " | head -1) && [ -n \"$w\" ] && sleep 0.5 && " +
-                              actions + " >/dev/null 2>&1";
-  return std::system(("sh -c " + ShellQuote(command)).c_str()) == 0;
+  return korvel::testing::OnWindow("^" + title + "$", actions);
 }
 
 class PrintGui : public ::testing::Test {

@@ -232,11 +232,13 @@ class OwnerDrawnButton : public wxWindow {
     });
     // Space and Enter press a focused button, as they press the toolkit's own buttons; the
     // moving keys reach the button's window procedure (a dialog that subclasses its surface
-    // hears them), the rest go on to the toolkit (Tab).
+    // hears them); Escape is the dialog's (the button takes every key, so the dialog would not
+    // hear it otherwise); the rest go on to the toolkit (Tab).
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
       int key = e.GetKeyCode();
       if (key == WXK_SPACE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER) user::Click(handle_);
       else if (int vk = MovingKey(key)) user::Key(handle_, vk);
+      else if (key == WXK_ESCAPE) user::Key(handle_, VK_ESCAPE);
       else e.Skip();
     });
     Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { user::DoubleClick(handle_, 0); });

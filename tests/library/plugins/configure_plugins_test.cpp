@@ -77,6 +77,8 @@ TEST(ConfigurePlugins, SetupReloadsThroughTheHostAndClosingSavesEverything) {
   g_context = &c;
   g_reloaded = &after;
 
+  constexpr int kTheirField = 108;
+  int theirs = 0;
   korvel::win::c_HeadlessUi ui;
   ui.ScriptDialog("DLG_PLUGINS", [&](korvel::win::c_DialogDriver& d) {
     korvel::win::c_DialogDriver events = d.Child(kPlugEventPage);
@@ -91,6 +93,12 @@ TEST(ConfigurePlugins, SetupReloadsThroughTheHostAndClosingSavesEverything) {
     EXPECT_EQ(infos.Items(kInOrder).back(), "Observation");  // the info page rebuilt too
     EXPECT_TRUE(infos.ClickTreeCheck(kInTree, "Moonrise and moonset"));
     EXPECT_TRUE(infos.SelectText(kInSeparator, "Dashed line"));
+    // Meanwhile another process saves a setting of its own (the first day of the week).
+    SettingsGroups other(false, '/');
+    ReadSettingsFile(ini, other);
+    theirs = other.packed.Get(kTheirField) == 1 ? 2 : 1;
+    other.packed.Set(kTheirField, theirs);
+    ASSERT_TRUE(WritePackedSettings(ini, other.packed));
     d.Click(kPlugClose);
   });
   EXPECT_EQ(ConfigurePlugins(nullptr, &c, nullptr), IDOK);
@@ -111,5 +119,6 @@ TEST(ConfigurePlugins, SetupReloadsThroughTheHostAndClosingSavesEverything) {
   for (int field : {57, 97, 98, 99, 100, 101, 102, 103, 104, 105})
     EXPECT_EQ(reread.packed.Get(field), settings.packed.Get(field)) << "field " << field;
   EXPECT_NE(ReadAll(ini).find("User=Ann"), std::string::npos);  // the rest of the file stays
+  EXPECT_EQ(reread.packed.Get(kTheirField), theirs) << "the other process's change is kept";
   fs::remove_all(dir);
 }
